@@ -1,0 +1,56 @@
+// Outcome of an engine operation: a value, or a failure of one class with one message.
+// Broken invariants are not failures: they throw InternalFault (see fault.hpp).
+#pragma once
+
+#include <string>
+#include <utility>
+#include <variant>
+
+namespace corvalith {
+
+enum class FailureKind {
+    NotFound,          // an entry or name that does not exist
+    InvalidInput,      // malformed or out-of-range arguments
+    OperatingFailure,  // the operating system refused (files and the like)
+};
+
+struct Failure {
+    FailureKind kind;
+    std::string message;
+};
+
+inline Failure not_found(std::string message) { return {FailureKind::NotFound, std::move(message)}; }
+inline Failure invalid_input(std::string message) { return {FailureKind::InvalidInput, std::move(message)}; }
+inline Failure operating_failure(std::string message) {
+    return {FailureKind::OperatingFailure, std::move(message)};
+}
+
+template <class T>
+class [[nodiscard]] Result {
+public:
+    Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}
+    Result(Failure failure) : state_(std::in_place_index<1>, std::move(failure)) {}
+
+    bool ok() const { return state_.index() == 0; }
+    explicit operator bool() const { return ok(); }
+
+    T& value() & { return std::get<0>(state_); }
+    const T& value() const& { return std::get<0>(state_); }
+    T&& value() && { return std::get<0>(std::move(state_)); }
+    T& operator*() & { return value(); }
+    const T& operator*() const& { return value(); }
+    T* operator->() { return &value(); }
+    const T* operator->() const { return &value(); }
+
+    const Failure& failure() const& { return std::get<1>(state_); }
+    Failure&& failure() && { return std::get<1>(std::move(state_)); }
+
+private:
+    std::variant<T, Failure> state_;
+};
+
+// For operations that succeed with nothing to hand back.
+struct Done {};
+using Status = Result<Done>;
+
+}  // namespace corvalith

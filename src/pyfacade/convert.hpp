@@ -1,0 +1,92 @@
+// Python -> C++ argument conversions and C++ -> Python results. A conversion returns false with
+// a Python exception set; its TypeError messages read "'T' object cannot be converted to 'L'".
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/json/value.hpp"
+#include "pyfacade/python.hpp"
+
+namespace corvalith::facade {
+
+// A borrowed dict argument; the function reads its members itself.
+struct Dict {
+    PyObject* object = nullptr;
+};
+
+bool convert(PyObject* object, std::string& out);    // str (UTF-8)
+bool convert(PyObject* object, double& out);         // float, or anything with __float__/__index__
+bool convert(PyObject* object, std::uint64_t& out);  // anything with __index__, 0 .. 2**64-1
+bool convert(PyObject* object, bool& out);           // True/False and numpy's bool scalars
+bool convert(PyObject* object, Dict& out);           // dict
+
+// Shared by the sequence conversions below.
+bool check_sequence(PyObject* object);          // any sequence but str
+bool check_tuple(PyObject* object, Py_ssize_t length);  // a tuple of exactly that length
+
+// list of X: any sequence but str, iterated element by element.
+template <class T>
+bool convert(PyObject* object, std::vector<T>& out) {
+    if (!check_sequence(object)) return false;
+    std::vector<T> result;
+    const Py_ssize_t size = PySequence_Size(object);
+    if (size > 0) result.reserve(static_cast<std::size_t>(size));
+    else PyErr_Clear();
+    PyObject* iterator = PyObject_GetIter(object);
+    if (iterator == nullptr) return false;
+    while (PyObject* item = PyIter_Next(iterator)) {
+        T value{};
+        const bool converted = convert(item, value);
+        Py_DECREF(item);
+        if (!converted) {
+            Py_DECREF(iterator);
+            return false;
+        }
+        result.push_back(std::move(value));
+    }
+    Py_DECREF(iterator);
+    if (PyErr_Occurred()) return false;
+    out = std::move(result);
+    return true;
+}
+
+// tuple of n X: a tuple of exactly n elements.
+template <class T, std::size_t N>
+bool convert(PyObject* object, std::array<T, N>& out) {
+    if (!check_tuple(object, static_cast<Py_ssize_t>(N))) return false;
+    std::array<T, N> result{};
+    for (std::size_t i = 0; i < N; ++i) {
+        if (!convert(PyTuple_GET_ITEM(object, static_cast<Py_ssize_t>(i)), result[i])) return false;
+    }
+    out = std::move(result);
+    return true;
+}
+
+// optional X: None means absent.
+template <class T>
+bool convert(PyObject* object, std::optional<T>& out) {
+    if (object == Py_None) {
+        out.reset();
+        return true;
+    }
+    T value{};
+    if (!convert(object, value)) return false;
+    out = std::move(value);
+    return true;
+}
+
+// Results. Each returns a new reference, or nullptr with an exception set.
+PyObject* to_python(const std::string& text);
+PyObject* to_python(double value);
+PyObject* to_python(bool value);
+PyObject* to_python(std::int64_t value);
+PyObject* none();
+
+// A JSON value through its compact text and json.loads, so objects keep their byte-wise order.
+PyObject* json_to_python(const json::Value& value);
+
+}  // namespace corvalith::facade

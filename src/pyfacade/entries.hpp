@@ -1,0 +1,22 @@
+// The method definitions of the module's functions, one group per subsystem file.
+// module.cpp registers them in the fixed registration order.
+#pragma once
+
+#include "pyfacade/python.hpp"
+
+// Signature of a fast-call-with-keywords entry point.
+#define CORVALITH_FASTCALL(function) \
+    PyObject* function(PyObject* module, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames)
+
+namespace corvalith::facade {
+
+// get_entries.cpp
+extern PyMethodDef py_save_def;
+extern PyMethodDef py_list_tiers_def;
+// sample_entries.cpp
+extern PyMethodDef py_data_sheet_def;
+// module.cpp
+extern PyMethodDef is_native_backend_def;
+extern PyMethodDef version_native_def;
+
+}  // namespace corvalith::facade

@@ -1,0 +1,43 @@
+// Failure -> Python exception mapping, InternalFault, and the guard every entry point runs in.
+#pragma once
+
+#include <new>
+#include <stdexcept>
+#include <string_view>
+
+#include "core/common/fault.hpp"
+#include "core/common/result.hpp"
+#include "pyfacade/python.hpp"
+
+namespace corvalith::facade {
+
+// Raises `type` with the message as its single argument; returns nullptr for `return raise(...)`.
+PyObject* raise(PyObject* type, std::string_view message);
+
+// Default class mapping: not found -> KeyError, invalid input -> ValueError,
+// operating failure -> RuntimeError. Functions that need another class call raise() themselves.
+PyObject* raise_failure(const Failure& failure);
+
+// InternalFault (derived from BaseException), created on first need and kept for the process.
+PyObject* internal_fault_type();
+
+// Writes the diagnostic line to stderr and raises InternalFault with the message.
+PyObject* raise_internal_fault(std::string_view message, const char* file, int line);
+
+// Runs an entry point's body; nothing but a Python exception ever leaves it.
+template <class Body>
+PyObject* guarded(Body&& body) noexcept {
+    try {
+        return body();
+    } catch (const InternalFault& fault) {
+        return raise_internal_fault(fault.what(), fault.file(), fault.line());
+    } catch (const std::bad_alloc&) {
+        return PyErr_NoMemory();
+    } catch (const std::exception& error) {
+        return raise_internal_fault(error.what(), nullptr, 0);
+    } catch (...) {
+        return raise_internal_fault("", nullptr, 0);
+    }
+}
+
+}  // namespace corvalith::facade
