@@ -6,7 +6,7 @@
 
 // Signature of a fast-call-with-keywords entry point.
 #define CORVALITH_FASTCALL(function) \
-    PyObject* function(PyObject* module, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames)
+    PyObject* function(PyObject* /*module*/, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames)
 
 namespace corvalith::facade {
 
