@@ -111,19 +111,23 @@ bool followed_by_cased(std::string_view text, std::size_t pos) {
     return false;
 }
 
+bool is_ascii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c; }
 
 }  // namespace
 
 std::string to_lower(std::string_view utf8) {
-    std::string out(utf8.size(), '\0');
-    const bool ascii = std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (ascii) {
-        std::transform(utf8.begin(), utf8.end(), out.begin(), ascii_lower);
+    if (is_ascii(utf8)) {
+        std::string out(utf8);
+        for (char& c : out) c = ascii_lower(c);
         return out;
     }
 
-    out.clear();
+    std::string out;
+    out.reserve(utf8.size());
     // Whether the nearest preceding unit that is not case-ignorable is cased: the left half of
     // the final-sigma condition, kept up to date as the text is walked.
     bool preceded_by_cased = false;
