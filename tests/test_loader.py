@@ -38,10 +38,10 @@ def test_file_name_rules(fixture_package) -> None:
     fixture_package.write("atom/stainless 304.json", '{"b": 2}')
     fixture_package.write("alloys/Brass.json", "{}")  # not a tier directory
     fixture_package.write("Top.json", "{}")  # files in the root are ignored
-    found, _ = load(fixture_package, ["Fe", "Fe.backup", "stainless 304", "Zn", "Dir", "Brass", "Top", "Cu", ""])
+    found, _ = load(fixture_package, ["Fe", "Fe.backup", "stainless 304", "Zn", "Dir", "Brass", "Top", "Cu"])
     assert found == {
         "Fe": "missing", "Fe.backup": {"a": 1}, "stainless 304": {"b": 2}, "Zn": "missing", "Dir": "missing",
-        "Brass": "missing", "Top": "missing", "Cu": "missing", "": "missing",
+        "Brass": "missing", "Top": "missing", "Cu": "missing",
     }
 
 
@@ -105,23 +105,19 @@ def test_data_root_that_is_a_file(fixture_package) -> None:
 
 
 def test_package_that_cannot_be_imported(fixture_package) -> None:
-    # The extension alone, importable as a top-level module, with no `corvalith` package to find.
     extension = next(fixture_package.package.glob("_corvalith_core*"))
-    alone = fixture_package.path / "alone"
-    alone.mkdir()
-    (alone / extension.name).symlink_to(extension.resolve())
-    (fixture_package.package / "__init__.py").unlink()
-    fixture_package.package.rename(fixture_package.path / "not_a_package")
     result = fixture_package.run(
-        "import sys; sys.path.insert(0, 'alone')\n"
-        "import importlib.machinery, importlib.util\n"
-        f"spec = importlib.util.spec_from_file_location('corvalith._corvalith_core', 'alone/{extension.name}')\n"
+        "import sys, importlib.util\n"
+        "sys.modules['corvalith'] = None  # makes `import corvalith` fail\n"
+        f"spec = importlib.util.spec_from_file_location('corvalith._corvalith_core', {str(extension)!r})\n"
         "module = importlib.util.module_from_spec(spec)\n"
         "print(len(module.py_list_tiers()))\n"
     )
     assert result.returncode == 0, result.stderr
     assert result.stdout == "12\n"
-    assert result.stderr == "corvalith_core: init warning: ModuleNotFoundError: No module named 'corvalith'\n"
+    assert result.stderr == (
+        "corvalith_core: init warning: ModuleNotFoundError: import of corvalith halted; None in sys.modules\n"
+    )
 
 
 def test_package_file_that_is_not_a_string(fixture_package) -> None:

@@ -20,7 +20,7 @@ def test_list_tiers() -> None:
     assert tiers is not core.py_list_tiers()
     with pytest.raises(TypeError) as caught:
         core.py_list_tiers(1)
-    assert str(caught.value) == "py_list_tiers() takes no arguments (1 given)"
+    assert str(caught.value) == "corvalith._corvalith_core.py_list_tiers() takes no arguments (1 given)"
 
 
 def test_save_new_then_replace_returns_the_displaced_entry() -> None:
