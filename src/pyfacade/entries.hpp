@@ -15,6 +15,8 @@ extern PyMethodDef py_save_def;
 extern PyMethodDef py_list_tiers_def;
 // sample_entries.cpp
 extern PyMethodDef py_data_sheet_def;
+// fourier_entries.cpp
+extern PyMethodDef py_bake_fourier_def;
 // module.cpp
 extern PyMethodDef is_native_backend_def;
 extern PyMethodDef version_native_def;
