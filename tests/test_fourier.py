@@ -15,7 +15,7 @@ import corvalith._corvalith_core as core
 
 EPS = 2.220446049250313e-16
 BOX = ((0.0, 0.0, 0.0), (1.0, 1.0, 1.0))
-STEPS = "n", "m", "l", "amplitude", "phase"
+COEFFICIENT_KEYS = "n", "m", "l", "amplitude", "phase"
 # Two phases of fraction 1 each; with 1 mm cells (0, 0, 0) hashes to b, (1, 0, 0) to a.
 VORONOI = {
     "phase_model": "voronoi",
@@ -92,7 +92,8 @@ def test_validation_order_and_messages(entry_name: str, prop: str, grid: tuple, 
          "argument 'bounds': must be real number, not str"),
         (("FourierFxSteel", "density", BOX, [1, 1, 1]), TypeError,
          "argument 'grid_size': 'list' object cannot be converted to 'tuple'"),
-        (("FourierFxSteel", "density", BOX, (1, 1)), ValueError, "expected tuple of length 3, but got tuple of length 2"),
+        (("FourierFxSteel", "density", BOX, (1, 1)), ValueError,
+         "expected tuple of length 3, but got tuple of length 2"),
         (("FourierFxSteel", "density", BOX, (1, 1.0, 1)), TypeError,
          "argument 'grid_size': 'float' object cannot be interpreted as an integer"),
         (("FourierFxSteel", "density", BOX, (1, -1, 1)), OverflowError, "can't convert negative int to unsigned"),
@@ -126,8 +127,8 @@ def test_result_shape_and_key_order() -> None:
     assert bake["domain_size_m"] == [2.0, 1.0, 4.0] and all(type(v) is float for v in bake["domain_size_m"])
     assert bake["boundary_condition"] == "periodic"
     (term,) = bake["coefficients"]
-    assert list(term) == list(STEPS)
-    assert [type(term[k]) for k in STEPS] == [int, int, int, float, float]
+    assert list(term) == list(COEFFICIENT_KEYS)
+    assert [type(term[k]) for k in COEFFICIENT_KEYS] == [int, int, int, float, float]
     assert (term["n"], term["m"], term["l"], term["amplitude"], term["phase"]) == (1, 0, 0, 0.0, 0.0)
 
 

@@ -25,8 +25,8 @@ PyObject* coefficient_to_python(const fourier::FourierCoefficient& term) {
     PyObject* dict = PyDict_New();
     if (dict == nullptr) return nullptr;
     if (set_item(dict, "n", to_python(std::int64_t{term.n})) && set_item(dict, "m", to_python(std::int64_t{term.m})) &&
-        set_item(dict, "l", to_python(std::int64_t{term.l})) && set_item(dict, "amplitude", to_python(term.amplitude)) &&
-        set_item(dict, "phase", to_python(term.phase))) {
+        set_item(dict, "l", to_python(std::int64_t{term.l})) &&
+        set_item(dict, "amplitude", to_python(term.amplitude)) && set_item(dict, "phase", to_python(term.phase))) {
         return dict;
     }
     Py_DECREF(dict);

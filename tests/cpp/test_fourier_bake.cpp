@@ -60,17 +60,20 @@ TEST_P(FourierValidation, RefusesWithTheFirstFailingCheckAndSamplesNothing) {
     EXPECT_EQ(calls, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Order, FourierValidation,
-    testing::Values(ValidationCase{"", "", {0, 0, 0}, NaN, "entry_name must not be empty"},
-                    ValidationCase{"e", "", {0, 1, 1}, -1.0, "property must not be empty"},
-                    ValidationCase{"e", "p", {1, 0, 1}, NaN, "grid_size must be non-zero in all dimensions"},
-                    ValidationCase{"e", "p", {1, 1, 0}, 0.01, "grid_size must be non-zero in all dimensions"},
-                    ValidationCase{"e", "p", {1, 1, 1}, -0.5, "truncate_threshold must be a non-negative finite value"},
-                    ValidationCase{"e", "p", {1, 1, 1}, NaN, "truncate_threshold must be a non-negative finite value"},
-                    ValidationCase{"e", "p", {1, 1, 1}, INF, "truncate_threshold must be a non-negative finite value"},
-                    ValidationCase{"e", "p", {1, 1, 1}, -INF, "truncate_threshold must be a non-negative finite value"},
-                    ValidationCase{"e", "p", {1, 1, 1}, -EPS, "truncate_threshold must be a non-negative finite value"}));
+constexpr const char* BAD_THRESHOLD = "truncate_threshold must be a non-negative finite value";
+
+INSTANTIATE_TEST_SUITE_P(Order, FourierValidation,
+                         testing::Values(ValidationCase{"", "", {0, 0, 0}, NaN, "entry_name must not be empty"},
+                                         ValidationCase{"e", "", {0, 1, 1}, -1.0, "property must not be empty"},
+                                         ValidationCase{"e", "p", {1, 0, 1}, NaN,
+                                                        "grid_size must be non-zero in all dimensions"},
+                                         ValidationCase{"e", "p", {1, 1, 0}, 0.01,
+                                                        "grid_size must be non-zero in all dimensions"},
+                                         ValidationCase{"e", "p", {1, 1, 1}, -0.5, BAD_THRESHOLD},
+                                         ValidationCase{"e", "p", {1, 1, 1}, NaN, BAD_THRESHOLD},
+                                         ValidationCase{"e", "p", {1, 1, 1}, INF, BAD_THRESHOLD},
+                                         ValidationCase{"e", "p", {1, 1, 1}, -INF, BAD_THRESHOLD},
+                                         ValidationCase{"e", "p", {1, 1, 1}, -EPS, BAD_THRESHOLD}));
 
 TEST(FourierBake, NegativeZeroThresholdIsAcceptedAndKeepsEveryTerm) {
     Result<FourierBake> bake = fourier_bake("e", "p", UNIT_BOX, {3, 4, 2}, -0.0, field(scrambled));

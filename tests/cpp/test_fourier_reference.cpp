@@ -28,7 +28,8 @@ FourierBake direct_bake(const sample::Bounds& box, const GridSize& grid, double 
     for (std::uint64_t ix = 0; ix < nx; ++ix)
         for (std::uint64_t iy = 0; iy < ny; ++iy)
             for (std::uint64_t iz = 0; iz < nz; ++iz) {
-                v.push_back(f({box.min[0] + (ix + 0.5) * dx, box.min[1] + (iy + 0.5) * dy, box.min[2] + (iz + 0.5) * dz}));
+                v.push_back(
+                    f({box.min[0] + (ix + 0.5) * dx, box.min[1] + (iy + 0.5) * dy, box.min[2] + (iz + 0.5) * dz}));
                 sum += v.back();
             }
     const double cells = static_cast<double>(nx * ny * nz);
