@@ -11,6 +11,7 @@
 namespace corvalith::facade {
 
 // get_entries.cpp
+extern PyMethodDef py_get_def;
 extern PyMethodDef py_save_def;
 extern PyMethodDef py_list_tiers_def;
 // sample_entries.cpp

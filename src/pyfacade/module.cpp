@@ -31,6 +31,7 @@ namespace {
 
 // Registration order of the module's functions.
 PyMethodDef* const FUNCTIONS[] = {
+    &py_get_def,
     &py_save_def,
     &py_data_sheet_def,
     &py_list_tiers_def,
