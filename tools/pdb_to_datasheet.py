@@ -102,9 +102,8 @@ def dihedral(p0: Vec, p1: Vec, p2: Vec, p3: Vec) -> float:
     """The torsion p0-p1-p2-p3 in degrees, (-180, 180], positive for a clockwise turn."""
     b1, b2, b3 = _sub(p1, p0), _sub(p2, p1), _sub(p3, p2)
     n1, n2 = _cross(b1, b2), _cross(b2, b3)
-    b2_length = math.sqrt(_dot(b2, b2))
-    m1 = _cross(n1, (b2[0] / b2_length, b2[1] / b2_length, b2[2] / b2_length))
-    return math.degrees(math.atan2(_dot(m1, n2), _dot(n1, n2)))
+    # |b2| b1 . (b2 x b3) is |n1| |n2| sin(angle), as n1 . n2 is |n1| |n2| cos(angle).
+    return math.degrees(math.atan2(math.sqrt(_dot(b2, b2)) * _dot(b1, n2), _dot(n1, n2)))
 
 
 def torsions(residues: list[Residue]) -> list[tuple[float, float]]:
