@@ -27,11 +27,11 @@ Points = list[list[float]]
 @pytest.fixture(scope="module")
 def tool() -> ModuleType:
     """tools/pdb_to_datasheet.py, which is a script rather than part of the package."""
-    spec = importlib.util.spec_from_file_location("pdb_to_datasheet", ROOT / "tools" / "pdb_to_datasheet.py")
-    assert spec is not None and spec.loader is not None
-    module = importlib.util.module_from_spec(spec)
-    sys.modules[spec.name] = module  # its dataclass looks its module up there
-    spec.loader.exec_module(module)
+    found = importlib.util.spec_from_file_location("pdb_to_datasheet", ROOT / "tools" / "pdb_to_datasheet.py")
+    assert found is not None and found.loader is not None
+    module = importlib.util.module_from_spec(found)
+    sys.modules[found.name] = module  # its dataclass looks its module up there
+    found.loader.exec_module(module)
     return module
 
 
@@ -344,7 +344,9 @@ def test_backbone_from_entry_single_residue_and_codes_do_not_matter() -> None:
         ("text", "has no 'residues' array"),
     ],
 )
-def test_backbone_from_entry_without_a_residue_array(entry: object, suffix: str, request: pytest.FixtureRequest) -> None:
+def test_backbone_from_entry_without_a_residue_array(
+    entry: object, suffix: str, request: pytest.FixtureRequest
+) -> None:
     name = save_entry(f"ProteinTest {request.node.name}", entry)
     with pytest.raises(KeyError) as caught:
         core.py_build_backbone_from_entry(name)
@@ -488,3 +490,27 @@ def test_rebuilt_backbone_superposes_on_the_crystal(
     if max_rmsd is not None:
         assert rmsd < max_rmsd
     assert max(windows) < 0.6
+
+
+def pdb_atom(name: str, residue: str, chain: str, number: int, xyz: tuple[float, float, float], alt: str = " ") -> str:
+    return f"ATOM  {1:5d} {name:<4}{alt}{residue:>3} {chain}{number:4d}    {xyz[0]:8.3f}{xyz[1]:8.3f}{xyz[2]:8.3f}"
+
+
+def test_tool_takes_the_first_chain_and_the_first_alternate_location(tool: ModuleType) -> None:
+    lines = [pdb_atom(name, "GLY", "A", 1, (float(i), 0.0, 0.0)) for i, name in enumerate(("N", "CA", "C", "O"))]
+    lines += [pdb_atom("N", "ALA", "A", 2, (4.0, 0.0, 0.0), alt="A"),
+              pdb_atom("N", "ALA", "A", 2, (9.0, 9.0, 9.0), alt="B")]
+    lines += [pdb_atom(name, "ALA", "A", 2, (5.0 + i, 0.0, 0.0)) for i, name in enumerate(("CA", "C"))]
+    lines += [pdb_atom(name, "SER", "B", 3, (7.0 + i, 0.0, 0.0)) for i, name in enumerate(("N", "CA", "C"))]
+    chain, residues = tool.first_chain("\n".join(lines))
+    assert chain == "A"
+    assert [(r.name, r.code) for r in residues] == [("GLY", "G"), ("ALA", "A")]
+    assert residues[1].atoms["N"] == (4.0, 0.0, 0.0)
+
+
+def test_tool_refuses_a_broken_chain(tool: ModuleType) -> None:
+    lines = [pdb_atom(name, "GLY", "A", 1, (float(i), 0.0, 0.0)) for i, name in enumerate(("N", "CA", "C"))]
+    lines += [pdb_atom(name, "GLY", "A", 3, (8.0 + i, 0.0, 0.0)) for i, name in enumerate(("N", "CA", "C"))]
+    with pytest.raises(ValueError) as caught:
+        tool.first_chain("\n".join(lines))
+    assert str(caught.value) == "chain A is broken: C-N distance 6.00 Å"
