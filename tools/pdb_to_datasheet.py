@@ -76,14 +76,10 @@ def first_chain(pdb_text: str) -> tuple[str, list[Residue]]:
         raise ValueError("no ATOM records")
     complete = [r for r in residues.values() if all(a in r.atoms for a in BACKBONE)]
     for before, after in zip(complete, complete[1:]):
-        gap = distance(before.atoms["C"], after.atoms["N"])
+        gap = math.dist(before.atoms["C"], after.atoms["N"])
         if gap > MAX_PEPTIDE_BOND:
             raise ValueError(f"chain {chain_id} is broken: C-N distance {gap:.2f} Å")
     return chain_id, complete
-
-
-def distance(a: Vec, b: Vec) -> float:
-    return math.dist(a, b)
 
 
 def _sub(a: Vec, b: Vec) -> Vec:
