@@ -35,6 +35,10 @@ PyMethodDef* const FUNCTIONS[] = {
     &py_save_def,
     &py_data_sheet_def,
     &py_list_tiers_def,
+    &py_kabsch_rmsd_def,
+    &py_build_backbone_def,
+    &py_build_backbone_from_entry_def,
+    &py_ramachandran_region_def,
     &is_native_backend_def,
     &version_native_def,
 };
