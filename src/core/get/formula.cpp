@@ -2,6 +2,7 @@
 #include "core/get/formula.hpp"
 
 #include <limits>
+#include <optional>
 
 #include "core/common/fault.hpp"
 #include "core/registry/registry.hpp"
