@@ -15,6 +15,9 @@ extern PyMethodDef py_save_def;
 extern PyMethodDef py_list_tiers_def;
 // sample_entries.cpp
 extern PyMethodDef py_data_sheet_def;
+// export_mesh_entries.cpp
+extern PyMethodDef py_export_stl_def;
+extern PyMethodDef py_export_obj_def;
 // module.cpp
 extern PyMethodDef is_native_backend_def;
 extern PyMethodDef version_native_def;

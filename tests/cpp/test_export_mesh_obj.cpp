@@ -17,16 +17,17 @@ namespace {
 using mesh_test::collect_quads;
 using mesh_test::phase_map;
 
-// The OBJ text as the format states it: a map from the three coordinate bit patterns to the
-// vertex number, filled in quad order, and the faces grouped by phase.
+// The OBJ text the plain way: a map from the three coordinate bit patterns to the vertex number,
+// filled corner by corner in quad order; faces grouped by phase, wound as their facets are.
 std::string reference_obj(const sample::PhaseMap& map, const Point& low, double size, const std::string& name,
                           const std::string& library) {
     std::map<std::array<std::uint64_t, 3>, std::size_t> numbers;
     std::string vertices;
     std::vector<std::string> groups(map.phases.size());
     for (const BoundaryQuad& quad : collect_quads(map, low, size)) {
-        std::string face = "f";
-        for (const Point& corner : quad.corners) {
+        std::array<std::size_t, 4> number{};
+        for (int c = 0; c < 4; ++c) {
+            const Point& corner = quad.corners[c];
             const std::array<std::uint64_t, 3> bits{std::bit_cast<std::uint64_t>(corner[0]),
                                                     std::bit_cast<std::uint64_t>(corner[1]),
                                                     std::bit_cast<std::uint64_t>(corner[2])};
@@ -35,9 +36,15 @@ std::string reference_obj(const sample::PhaseMap& map, const Point& low, double 
                 vertices += "v " + json::fixed6(corner[0]) + " " + json::fixed6(corner[1]) + " " +
                             json::fixed6(corner[2]) + "\n";
             }
-            face += " " + std::to_string(found->second);
+            number[c] = found->second;
         }
-        groups[static_cast<std::size_t>(quad.phase)] += face + "\n";
+        // A..D runs counter-clockwise around +x, -y and +z; other faces are written A, D, C, B.
+        const bool along = quad.normal[0] == 1 || quad.normal[1] == -1 || quad.normal[2] == 1;
+        const std::array<int, 4> order = along ? std::array<int, 4>{0, 1, 2, 3} : std::array<int, 4>{0, 3, 2, 1};
+        std::string& group = groups[static_cast<std::size_t>(quad.phase)];
+        group += "f";
+        for (int c : order) group += " " + std::to_string(number[c]);
+        group += "\n";
     }
     std::string text = "mtllib " + library + "\n" + vertices;
     for (std::size_t phase = 0; phase < groups.size(); ++phase) {
@@ -72,7 +79,7 @@ TEST(Mtl, HasOneBlockPerPhaseInPhaseOrder) {
     EXPECT_EQ(text.find("newmtl a\n"), text.size() / 3);
 }
 
-TEST(Obj, UnitBoxHasEightVerticesAndSixFacesStartingAtXZero) {
+TEST(Obj, UnitBoxHasEightVerticesAndSixOutwardFacesStartingAtXZero) {
     const std::string text = obj_text(phase_map({1, 1, 1}, {0}, {"Steel"}), {0, 0, 0}, 1.0, "Steel", "steel.mtl");
     EXPECT_EQ(text.substr(0, text.find("o ")),
               "mtllib steel.mtl\n"
@@ -87,11 +94,11 @@ TEST(Obj, UnitBoxHasEightVerticesAndSixFacesStartingAtXZero) {
     EXPECT_EQ(text.substr(text.find("o ")),
               "o Steel_Steel\n"
               "usemtl Steel\n"
-              "f 1 2 3 4\n"
+              "f 1 4 3 2\n"
               "f 5 6 7 8\n"
               "f 1 5 8 4\n"
-              "f 2 6 7 3\n"
-              "f 1 5 6 2\n"
+              "f 2 3 7 6\n"
+              "f 1 2 6 5\n"
               "f 4 8 7 3\n");
 }
 

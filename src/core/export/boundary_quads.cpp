@@ -76,11 +76,12 @@ BoundaryQuad to_quad(const LatticeFace& face, const LatticePlanes& planes) {
             face.phase};
 }
 
+bool corners_wind_along(const Point& normal) { return normal[0] > 0 || normal[1] < 0 || normal[2] > 0; }
+
 const FacetCorners& facet_corners(const Point& normal) {
     static constexpr FacetCorners ALONG_CORNER_ORDER{{{0, 1, 2}, {0, 2, 3}}};
     static constexpr FacetCorners AGAINST_CORNER_ORDER{{{0, 2, 1}, {0, 3, 2}}};
-    const bool along = normal[0] > 0 || normal[1] < 0 || normal[2] > 0;
-    return along ? ALONG_CORNER_ORDER : AGAINST_CORNER_ORDER;
+    return corners_wind_along(normal) ? ALONG_CORNER_ORDER : AGAINST_CORNER_ORDER;
 }
 
 }  // namespace corvalith::exporting

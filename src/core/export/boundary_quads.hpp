@@ -114,9 +114,12 @@ void boundary_quads(const sample::PhaseMap& map, const Point& min_corner, double
     for_each_boundary_face(map, [&](const LatticeFace& face) { visit(to_quad(face, planes)); });
 }
 
-// The corners (indices into A..D) of a quad's two facets, so that each runs counter-clockwise
-// seen from the side its normal points to. The corner order A..D runs counter-clockwise around
-// +x for x faces, around -y for y faces and around +z for z faces; a normal the other way flips it.
+// Whether A..D runs counter-clockwise seen from the side the normal points to: the corner order
+// runs counter-clockwise around +x for x faces, around -y for y faces and around +z for z faces.
+bool corners_wind_along(const Point& normal);
+
+// The corners (indices into A..D) of a quad's two facets, each counter-clockwise seen from the
+// side its normal points to: (A, B, C), (A, C, D), or (A, C, B), (A, D, C) against the normal.
 using FacetCorners = std::array<std::array<int, 3>, 2>;
 const FacetCorners& facet_corners(const Point& normal);
 

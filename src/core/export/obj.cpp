@@ -81,17 +81,23 @@ private:
     std::uint64_t count_ = 0;
 };
 
-// A face kept for its group: the lattice index of corner A and the axis, in one number.
+// A face kept for its group, in one number: the lattice index of corner A, the axis and the
+// normal's sign.
 std::uint64_t face_key(const VertexTable& table, const LatticeFace& face) {
-    return table.lattice_index(face.origin) * 3 + static_cast<std::uint64_t>(face.axis);
+    const auto side = static_cast<std::uint64_t>(2 * face.axis + (face.normal_sign > 0 ? 1 : 0));
+    return table.lattice_index(face.origin) * 6 + side;
 }
 
+// "f" and the face's vertex numbers, wound counter-clockwise seen from the side its normal points
+// to (A, B, C, D, or A, D, C, B against the normal), so every face of a closed surface faces out.
 void append_face_line(std::string& text, VertexTable& table, std::uint64_t key) {
-    const LatticeFace face{static_cast<int>(key % 3), 0, 0, table.lattice_point(key / 3)};
+    const auto side = static_cast<int>(key % 6);
+    const LatticeFace face{side / 2, side % 2 == 1 ? 1 : -1, 0, table.lattice_point(key / 6)};
+    static constexpr std::array<int, 4> ALONG{0, 1, 2, 3}, AGAINST{0, 3, 2, 1};
     char line[2 + 4 * 21];
     char* out = line;
     *out++ = 'f';
-    for (int corner = 0; corner < 4; ++corner) {
+    for (int corner : corners_wind_along(face.normal()) ? ALONG : AGAINST) {
         *out++ = ' ';
         out = std::to_chars(out, line + sizeof line, table.number(face.corner(corner))).ptr;
     }

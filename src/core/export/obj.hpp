@@ -21,8 +21,9 @@ std::string mtl_text(const std::vector<std::string>& phases);
 // has none or it is not UTF-8.
 std::string library_reference(std::string_view mtl_path);
 
-// "mtllib", the vertices (corners with equal coordinate bits merged, in order of first
-// appearance), then per phase with faces "o <name>_<phase>", "usemtl <phase>" and its quads.
+// "mtllib", the vertices (corners with equal coordinate bits merged, numbered in order of first
+// appearance, corners A to D of each quad in turn), then per phase with faces "o <name>_<phase>",
+// "usemtl <phase>" and its quads, each wound counter-clockwise around its normal.
 std::string obj_text(const sample::PhaseMap& map, const Point& min_corner, double voxel_size,
                      std::string_view name, std::string_view library);
 
