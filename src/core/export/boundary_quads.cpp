@@ -1,4 +1,4 @@
-// Lattice geometry of the boundary faces: corners, normals, plane coordinates, triangulation.
+// The boundary faces' geometry: grid check, plane coordinates and their texts, quads, triangulation.
 #include "core/export/boundary_quads.hpp"
 
 #include "core/common/fault.hpp"
@@ -7,10 +7,6 @@
 namespace corvalith::exporting {
 
 namespace {
-
-// The two in-plane axes of a face normal to `axis`, in corner order.
-constexpr int first_in_plane(int axis) { return axis == 0 ? 1 : 0; }
-constexpr int second_in_plane(int axis) { return axis == 2 ? 1 : 2; }
 
 std::vector<double> plane_coordinates(std::uint64_t voxels, double voxel_size, double corner) {
     std::vector<double> planes(static_cast<std::size_t>(voxels) + 1);
@@ -32,19 +28,6 @@ void check_grid_size(const sample::PhaseMap& map) {
 }
 
 }  // namespace detail
-
-LatticePoint LatticeFace::corner(int c) const {
-    LatticePoint point = origin;
-    if (c == 1 || c == 2) ++point[first_in_plane(axis)];
-    if (c == 2 || c == 3) ++point[second_in_plane(axis)];
-    return point;
-}
-
-Point LatticeFace::normal() const {
-    Point n{0.0, 0.0, 0.0};
-    n[axis] = normal_sign;
-    return n;
-}
 
 std::uint64_t boundary_quad_count(const sample::PhaseMap& map) {
     std::uint64_t count = 0;

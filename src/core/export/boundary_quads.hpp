@@ -31,8 +31,18 @@ struct LatticeFace {
 
     // Corner c (0..3 for A..D): A, one step along the first in-plane axis (y for x faces, x for
     // the others), a step along both, a step along the second only (z for x and y faces, y for z).
-    LatticePoint corner(int c) const;
-    Point normal() const;
+    LatticePoint corner(int c) const {
+        LatticePoint point = origin;
+        if (c == 1 || c == 2) ++point[axis == 0 ? 1 : 0];
+        if (c == 2 || c == 3) ++point[axis == 2 ? 1 : 2];
+        return point;
+    }
+
+    Point normal() const {
+        Point n{0.0, 0.0, 0.0};
+        n[axis] = normal_sign;
+        return n;
+    }
 };
 
 namespace detail {
@@ -107,7 +117,8 @@ PlaneTexts plane_texts(const LatticePlanes& planes);
 BoundaryQuad to_quad(const LatticeFace& face, const LatticePlanes& planes);
 
 // The boundary faces as quads with coordinates, in for_each_boundary_face order: visit(const
-// BoundaryQuad&) per face, so that large surfaces never need to be held whole.
+// BoundaryQuad&) per face, so that large surfaces never need to be held whole. The writers use the
+// lattice form instead, where per-plane work (rounding, text) is done once per plane.
 template <class Visit>
 void boundary_quads(const sample::PhaseMap& map, const Point& min_corner, double voxel_size, Visit&& visit) {
     const LatticePlanes planes = lattice_planes(map, min_corner, voxel_size);

@@ -1,6 +1,7 @@
 // OBJ and MTL texts of the boundary surface and the export call that writes them.
 #include "core/export/obj.hpp"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <unordered_map>
@@ -66,6 +67,17 @@ public:
         return number;
     }
 
+    // The longest "v" line this table can write.
+    std::size_t longest_vertex_line() const {
+        std::size_t width = 5;  // "v", three spaces and the LF
+        for (const std::vector<std::string>& texts : texts_) {
+            std::size_t longest = 0;
+            for (const std::string& text : texts) longest = std::max(longest, text.size());
+            width += longest;
+        }
+        return width;
+    }
+
     std::uint64_t lattice_index(const LatticePoint& p) const { return p[0] * stride_x_ + p[1] * stride_y_ + p[2]; }
 
     LatticePoint lattice_point(std::uint64_t index) const {
@@ -105,6 +117,18 @@ void append_face_line(std::string& text, VertexTable& table, std::uint64_t key) 
     text.append(line, out);
 }
 
+// An upper bound of the OBJ text's size, so that it is allocated once: memory reserved beyond
+// what is written is never touched.
+std::size_t obj_size_bound(const sample::PhaseMap& map, std::string_view name, std::string_view library,
+                           const VertexTable& table, std::uint64_t faces) {
+    const std::uint64_t lattice_points = (map.dims.nx + 1) * (map.dims.ny + 1) * (map.dims.nz + 1);
+    const std::uint64_t vertices = std::min(4 * faces, lattice_points);
+    const std::size_t face_line = 2 + 4 * (std::to_string(vertices).size() + 1);
+    std::size_t size = 8 + library.size() + vertices * table.longest_vertex_line() + faces * face_line;
+    for (const std::string& phase : map.phases) size += 12 + name.size() + 2 * phase.size();
+    return size;
+}
+
 }  // namespace
 
 std::string mtl_text(const std::vector<std::string>& phases) {
@@ -141,9 +165,10 @@ std::string obj_text(const sample::PhaseMap& map, const Point& min_corner, doubl
     });
     for (std::size_t phase = 0; phase < phase_count; ++phase) group_start[phase + 1] += group_start[phase];
 
-    std::string text = "mtllib ";
-    text.append(library).append("\n");
+    std::string text;
     VertexTable table(map.dims, lattice_planes(map, min_corner, voxel_size), text);
+    text.reserve(obj_size_bound(map, name, library, table, group_start[phase_count]));
+    text.append("mtllib ").append(library).append("\n");
     std::vector<std::uint64_t> keys(static_cast<std::size_t>(group_start[phase_count]));
     std::vector<std::uint64_t> next(group_start.begin(), group_start.end() - 1);
     for_each_boundary_face(map, [&](const LatticeFace& face) {

@@ -34,9 +34,29 @@ char* put_u32(char* out, std::uint32_t value) {
     return out + 4;
 }
 
-char* put_point(char* out, const Point& point) {
-    for (double coordinate : point) out = put_u32(out, std::bit_cast<std::uint32_t>(to_binary32(coordinate)));
-    return out;
+std::uint32_t binary32_bits(double value) { return std::bit_cast<std::uint32_t>(to_binary32(value)); }
+
+// The binary32 bits of every plane coordinate, so each is rounded once per plane rather than once
+// per facet vertex.
+std::array<std::vector<std::uint32_t>, 3> plane_bits(const LatticePlanes& planes) {
+    std::array<std::vector<std::uint32_t>, 3> bits;
+    for (int axis = 0; axis < 3; ++axis) {
+        bits[axis].reserve(planes.along[axis].size());
+        for (double coordinate : planes.along[axis]) bits[axis].push_back(binary32_bits(coordinate));
+    }
+    return bits;
+}
+
+// Index of a face's side among the six: [2 * axis + (sign > 0)].
+std::size_t side_of(const LatticeFace& face) { return 2 * static_cast<std::size_t>(face.axis) + (face.normal_sign > 0 ? 1 : 0); }
+
+std::array<Point, 6> side_normals() {
+    std::array<Point, 6> normals;
+    for (int axis = 0; axis < 3; ++axis) {
+        normals[2 * axis] = LatticeFace{axis, -1, 0, {}}.normal();
+        normals[2 * axis + 1] = LatticeFace{axis, 1, 0, {}}.normal();
+    }
+    return normals;
 }
 
 std::string stl_header(std::string_view name) {
@@ -52,9 +72,7 @@ std::size_t longest(const std::vector<std::string>& texts) {
     return width;
 }
 
-// Line 1 of a facet for a face normal to `axis` with the given sign.
-std::string facet_normal_line(int axis, int sign) {
-    const Point normal = LatticeFace{axis, sign, 0, {}}.normal();
+std::string facet_normal_line(const Point& normal) {
     return "  facet normal " + json::fixed6(normal[0]) + " " + json::fixed6(normal[1]) + " " +
            json::fixed6(normal[2]) + "\n";
 }
@@ -74,11 +92,18 @@ Result<std::string> binary_stl(const sample::PhaseMap& map, const Point& min_cor
     put_u32(count, static_cast<std::uint32_t>(facets));
     bytes.append(count, 4);
 
-    boundary_quads(map, min_corner, voxel_size, [&](const BoundaryQuad& quad) {
-        for (const auto& corners : facet_corners(quad.normal)) {
+    const std::array<std::vector<std::uint32_t>, 3> bits = plane_bits(lattice_planes(map, min_corner, voxel_size));
+    const std::array<Point, 6> normals = side_normals();
+    for_each_boundary_face(map, [&](const LatticeFace& face) {
+        const Point& normal = normals[side_of(face)];
+        const std::array<LatticePoint, 4> corners{face.corner(0), face.corner(1), face.corner(2), face.corner(3)};
+        for (const auto& facet : facet_corners(normal)) {
             char record[FACET_SIZE] = {};  // the attribute word stays 0
-            char* out = put_point(record, quad.normal);
-            for (int corner : corners) out = put_point(out, quad.corners[corner]);
+            char* out = record;
+            for (double component : normal) out = put_u32(out, binary32_bits(component));
+            for (int corner : facet) {
+                for (int axis = 0; axis < 3; ++axis) out = put_u32(out, bits[axis][corners[corner][axis]]);
+            }
             bytes.append(record, FACET_SIZE);
         }
     });
@@ -92,11 +117,9 @@ std::string ascii_stl(const sample::PhaseMap& map, const Point& min_corner, doub
     static constexpr std::string_view LOOP_END = "    endloop\n  endfacet\n";
 
     const PlaneTexts texts = plane_texts(lattice_planes(map, min_corner, voxel_size));
-    std::array<std::string, 6> normal_lines;  // [2 * axis + (sign > 0)]
-    for (int axis = 0; axis < 3; ++axis) {
-        normal_lines[2 * axis] = facet_normal_line(axis, -1);
-        normal_lines[2 * axis + 1] = facet_normal_line(axis, 1);
-    }
+    const std::array<Point, 6> normals = side_normals();
+    std::array<std::string, 6> normal_lines;
+    for (std::size_t side = 0; side < 6; ++side) normal_lines[side] = facet_normal_line(normals[side]);
 
     // An upper bound of the size, so the text grows once.
     std::size_t normal_width = 0;
@@ -108,8 +131,8 @@ std::string ascii_stl(const sample::PhaseMap& map, const Point& min_corner, doub
 
     text.append("solid ").append(name).append("\n");
     for_each_boundary_face(map, [&](const LatticeFace& face) {
-        const std::string& normal_line = normal_lines[2 * face.axis + (face.normal_sign > 0 ? 1 : 0)];
-        for (const auto& corners : facet_corners(face.normal())) {
+        const std::string& normal_line = normal_lines[side_of(face)];
+        for (const auto& corners : facet_corners(normals[side_of(face)])) {
             text.append(normal_line).append(LOOP_START);
             for (int corner : corners) {
                 const LatticePoint point = face.corner(corner);
