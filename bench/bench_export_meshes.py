@@ -167,7 +167,8 @@ def main() -> None:
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--size", type=int, default=128, help="voxels per axis")
     parser.add_argument("--cell-voxels", type=float, default=4, help="phase cell edge in voxels")
-    parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("--runs", type=int, default=3, help="runs of ours and of writing (median)")
+    parser.add_argument("--baseline-runs", type=int, default=1, help="runs of the numpy version (median)")
     args = parser.parse_args()
 
     voxel = 0.001
@@ -186,9 +187,9 @@ def main() -> None:
         ours_obj, base_obj = base / "ours" / "mesh.obj", base / "numpy" / "mesh.obj"
         timings = {
             "stl": (median_time(args.runs, lambda: core.py_export_stl(NAME, str(ours_stl), bounds, voxel, cell)),
-                    median_time(args.runs, lambda: numpy_stl(base_stl, shape, low, voxel, cell))),
+                    median_time(args.baseline_runs, lambda: numpy_stl(base_stl, shape, low, voxel, cell))),
             "obj": (median_time(args.runs, lambda: core.py_export_obj(NAME, str(ours_obj), bounds, voxel, cell)),
-                    median_time(args.runs, lambda: numpy_obj(base_obj, shape, low, voxel, cell))),
+                    median_time(args.baseline_runs, lambda: numpy_obj(base_obj, shape, low, voxel, cell))),
         }
         assert ours_stl.read_bytes() == base_stl.read_bytes(), "STL bytes differ"
         assert ours_obj.read_bytes() == base_obj.read_bytes(), "OBJ bytes differ"
@@ -196,7 +197,7 @@ def main() -> None:
 
         facets = int.from_bytes(ours_stl.read_bytes()[80:84], "little")
         print(f"{args.size}^3 voxels, two phases in cells of {args.cell_voxels:g} voxels: {facets // 2} boundary quads;"
-              f" median of {args.runs} runs")
+              f" median of {args.runs} runs (numpy: {args.baseline_runs})")
         for kind, path in (("stl", ours_stl), ("obj", ours_obj)):
             ours, numpy_time = timings[kind]
             size = path.stat().st_size

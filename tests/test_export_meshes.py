@@ -89,6 +89,16 @@ def test_ascii_stl_lines(tmp_path: Path) -> None:
     assert "\r" not in text
 
 
+def test_binary_rounds_to_binary32_while_ascii_prints_the_doubles(tmp_path: Path) -> None:
+    corner = (123456.789, -0.25, 1e7)
+    binary = core.py_export_stl("MeshXSteel", str(tmp_path / "b.stl"), (corner, corner), 0.001)
+    ascii_ = core.py_export_stl("MeshXSteel", str(tmp_path / "a.stl"), (corner, corner), 0.001, binary=False)
+    first_vertex = stl_facets(Path(binary).read_bytes())[0][3:6]
+    assert first_vertex.tolist() == [numpy.float32(c) for c in corner]
+    assert float(first_vertex[0]) != corner[0]
+    assert Path(ascii_).read_text().split("\n")[3] == "\t  vertex 123456.789000 -0.250000 10000000.000000"
+
+
 def test_two_phases_along_x_share_one_inner_face_owned_by_the_upper_voxel(tmp_path: Path) -> None:
     # With cells of 1 mm the hashed phases are b at x index 0 and a at x index 1.
     bounds = ((0.0, 0.0, 0.0), (0.002, 0.001, 0.001))
