@@ -146,7 +146,8 @@ TEST(Obj, MatchesTheMergeByCoordinateBitsOnARandomGrid) {
     std::vector<std::int32_t> grid(6 * 5 * 4);
     for (auto& phase : grid) phase = static_cast<std::int32_t>(random() % 3);
     const sample::PhaseMap map = phase_map({6, 5, 4}, grid);
-    EXPECT_EQ(obj_text(map, {-0.3, 0.1, 7.0}, 0.1, "mix", "mix.mtl"), reference_obj(map, {-0.3, 0.1, 7.0}, 0.1, "mix", "mix.mtl"));
+    const Point low{-0.3, 0.1, 7.0};
+    EXPECT_EQ(obj_text(map, low, 0.1, "mix", "mix.mtl"), reference_obj(map, low, 0.1, "mix", "mix.mtl"));
 }
 
 TEST(Obj, LatticePointsRoundingToTheSameCoordinatesAreOneVertex) {

@@ -43,6 +43,9 @@ struct LatticeFace {
         n[axis] = normal_sign;
         return n;
     }
+
+    // Which of the six face orientations this is: 2 * axis, plus 1 when the normal is positive.
+    int side() const { return 2 * axis + (normal_sign > 0 ? 1 : 0); }
 };
 
 namespace detail {

@@ -39,7 +39,8 @@ std::vector<std::uint64_t> plane_classes(const std::vector<double>& coordinates)
     first_with_bits.reserve(coordinates.size());
     std::vector<std::uint64_t> classes(coordinates.size());
     for (std::size_t plane = 0; plane < coordinates.size(); ++plane) {
-        classes[plane] = first_with_bits.try_emplace(std::bit_cast<std::uint64_t>(coordinates[plane]), plane).first->second;
+        const auto bits = std::bit_cast<std::uint64_t>(coordinates[plane]);
+        classes[plane] = first_with_bits.try_emplace(bits, plane).first->second;
     }
     return classes;
 }
@@ -93,11 +94,9 @@ private:
     std::uint64_t count_ = 0;
 };
 
-// A face kept for its group, in one number: the lattice index of corner A, the axis and the
-// normal's sign.
+// A face kept for its group, in one number: the lattice index of corner A and the face's side.
 std::uint64_t face_key(const VertexTable& table, const LatticeFace& face) {
-    const auto side = static_cast<std::uint64_t>(2 * face.axis + (face.normal_sign > 0 ? 1 : 0));
-    return table.lattice_index(face.origin) * 6 + side;
+    return table.lattice_index(face.origin) * 6 + static_cast<std::uint64_t>(face.side());
 }
 
 // "f" and the face's vertex numbers, wound counter-clockwise seen from the side its normal points
@@ -135,8 +134,8 @@ std::string mtl_text(const std::vector<std::string>& phases) {
     std::string text;
     for (const std::string& phase : phases) {
         const std::uint64_t hash = fnv1a(phase);
-        const Point diffuse{static_cast<double>((hash >> 48) % 256) / 255, static_cast<double>((hash >> 32) % 256) / 255,
-                            static_cast<double>((hash >> 16) % 256) / 255};
+        auto component = [hash](int shift) { return static_cast<double>((hash >> shift) % 256) / 255; };
+        const Point diffuse{component(48), component(32), component(16)};
         const Point ambient{diffuse[0] * 0.2, diffuse[1] * 0.2, diffuse[2] * 0.2};
         text.append("newmtl ").append(phase).append("\n");
         text.append(colour_line("Kd", diffuse)).append(colour_line("Ka", ambient));
@@ -181,7 +180,9 @@ std::string obj_text(const sample::PhaseMap& map, const Point& min_corner, doubl
         const std::string& phase_name = map.phases[phase];
         text.append("o ").append(name).append("_").append(phase_name).append("\n");
         text.append("usemtl ").append(phase_name).append("\n");
-        for (std::uint64_t at = group_start[phase]; at < group_start[phase + 1]; ++at) append_face_line(text, table, keys[at]);
+        for (std::uint64_t at = group_start[phase]; at < group_start[phase + 1]; ++at) {
+            append_face_line(text, table, keys[at]);
+        }
     }
     return text;
 }
@@ -198,8 +199,9 @@ Result<ObjPaths> export_obj(std::string_view name, const std::string& obj_path, 
     // surface leaves the disk untouched.
     const std::string mtl = mtl_text(map->phases);
     const std::string obj = obj_text(*map, bounds.min, voxel_size, name, library_reference(paths.mtl_path));
-    if (Status written = write_file(paths.mtl_path, mtl, Parents::Create); !written) return std::move(written).failure();
-    if (Status written = write_file(paths.obj_path, obj, Parents::Create); !written) return std::move(written).failure();
+    Status written = write_file(paths.mtl_path, mtl, Parents::Create);
+    if (written) written = write_file(paths.obj_path, obj, Parents::Create);
+    if (!written) return std::move(written).failure();
     return paths;
 }
 

@@ -47,14 +47,14 @@ std::array<std::vector<std::uint32_t>, 3> plane_bits(const LatticePlanes& planes
     return bits;
 }
 
-// Index of a face's side among the six: [2 * axis + (sign > 0)].
-std::size_t side_of(const LatticeFace& face) { return 2 * static_cast<std::size_t>(face.axis) + (face.normal_sign > 0 ? 1 : 0); }
-
+// The normal of each side (LatticeFace::side).
 std::array<Point, 6> side_normals() {
     std::array<Point, 6> normals;
     for (int axis = 0; axis < 3; ++axis) {
-        normals[2 * axis] = LatticeFace{axis, -1, 0, {}}.normal();
-        normals[2 * axis + 1] = LatticeFace{axis, 1, 0, {}}.normal();
+        for (int sign : {-1, 1}) {
+            const LatticeFace face{axis, sign, 0, {}};
+            normals[static_cast<std::size_t>(face.side())] = face.normal();
+        }
     }
     return normals;
 }
@@ -95,7 +95,7 @@ Result<std::string> binary_stl(const sample::PhaseMap& map, const Point& min_cor
     const std::array<std::vector<std::uint32_t>, 3> bits = plane_bits(lattice_planes(map, min_corner, voxel_size));
     const std::array<Point, 6> normals = side_normals();
     for_each_boundary_face(map, [&](const LatticeFace& face) {
-        const Point& normal = normals[side_of(face)];
+        const Point& normal = normals[static_cast<std::size_t>(face.side())];
         const std::array<LatticePoint, 4> corners{face.corner(0), face.corner(1), face.corner(2), face.corner(3)};
         for (const auto& facet : facet_corners(normal)) {
             char record[FACET_SIZE] = {};  // the attribute word stays 0
@@ -131,8 +131,8 @@ std::string ascii_stl(const sample::PhaseMap& map, const Point& min_corner, doub
 
     text.append("solid ").append(name).append("\n");
     for_each_boundary_face(map, [&](const LatticeFace& face) {
-        const std::string& normal_line = normal_lines[side_of(face)];
-        for (const auto& corners : facet_corners(normals[side_of(face)])) {
+        const std::string& normal_line = normal_lines[static_cast<std::size_t>(face.side())];
+        for (const auto& corners : facet_corners(normals[static_cast<std::size_t>(face.side())])) {
             text.append(normal_line).append(LOOP_START);
             for (int corner : corners) {
                 const LatticePoint point = face.corner(corner);
