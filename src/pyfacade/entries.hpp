@@ -15,6 +15,8 @@ extern PyMethodDef py_save_def;
 extern PyMethodDef py_list_tiers_def;
 // sample_entries.cpp
 extern PyMethodDef py_data_sheet_def;
+// alloy_entries.cpp
+extern PyMethodDef py_optimize_alloy_def;
 // module.cpp
 extern PyMethodDef is_native_backend_def;
 extern PyMethodDef version_native_def;

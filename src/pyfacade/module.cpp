@@ -34,6 +34,7 @@ PyMethodDef* const FUNCTIONS[] = {
     &py_save_def,
     &py_data_sheet_def,
     &py_list_tiers_def,
+    &py_optimize_alloy_def,
     &is_native_backend_def,
     &version_native_def,
 };
