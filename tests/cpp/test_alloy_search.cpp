@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <map>
 
@@ -179,6 +180,22 @@ TEST(AlloySearch, RanksByScoreAndDropsMisses) {
     }
 }
 
+TEST(AlloySearch, TopKIsThePrefixOfTheFullRanking) {
+    // The returned few are drawn again from the start; they must match the full ranking exactly.
+    const EntryLookup lookup = lookup_from({{"Fe", object({{"D", 10}})}, {"Cr", object({{"D", 30}})}});
+    AlloySearch search = search_for({target_on("D", 11.0)}, 3000, 3000);
+    search.alloying_pool = {"Cr", "Cr", "Nb"};
+    const std::vector<AlloyCandidate> all = run(search, lookup);
+    search.top_k = 7;
+    const std::vector<AlloyCandidate> few = run(search, lookup);
+    ASSERT_EQ(few.size(), 7u);
+    for (std::size_t i = 0; i < few.size(); ++i) {
+        EXPECT_EQ(few[i].composition, all[i].composition);
+        EXPECT_EQ(few[i].estimated_properties, all[i].estimated_properties);
+        EXPECT_EQ(few[i].score, all[i].score);
+    }
+}
+
 TEST(AlloySearch, EmptyResults) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     struct Case {
@@ -201,18 +218,45 @@ TEST(AlloySearch, TopKLargerThanKeptReturnsEveryKept) {
     EXPECT_EQ(run(search_for({target_on("X")}, 37, 1000), sheets_with_x()).size(), 37u);
 }
 
-TEST(AlloyRank, StableHighestFirst) {
-    const std::vector<double> scores = {1.0, 3.0, 2.0, 3.0, 1.0, 0.0};
-    EXPECT_EQ(rank_by_score(scores), (std::vector<std::size_t>{1, 3, 2, 0, 4, 5}));
-    EXPECT_TRUE(rank_by_score({}).empty());
+std::vector<ScoredCandidate> in_generation_order(const std::vector<double>& scores) {
+    std::vector<ScoredCandidate> kept;
+    for (std::size_t i = 0; i < scores.size(); ++i) kept.push_back({i, scores[i]});
+    return kept;
 }
 
-TEST(AlloyRank, NanScoresKeepAPermutation) {
+std::vector<std::uint64_t> numbers(const std::vector<ScoredCandidate>& ranked) {
+    std::vector<std::uint64_t> result;
+    for (const ScoredCandidate& candidate : ranked) result.push_back(candidate.number);
+    return result;
+}
+
+TEST(AlloyRank, StableHighestFirst) {
+    const auto kept = in_generation_order({1.0, 3.0, 2.0, 3.0, 1.0, 0.0, -0.0, 3.0});
+    EXPECT_EQ(numbers(best_by_score(kept, 100)), (std::vector<std::uint64_t>{1, 3, 7, 2, 0, 4, 5, 6}));
+    EXPECT_EQ(numbers(best_by_score(kept, 4)), (std::vector<std::uint64_t>{1, 3, 7, 2}));
+    EXPECT_TRUE(best_by_score(kept, 0).empty());
+    EXPECT_TRUE(best_by_score({}, 5).empty());
+}
+
+TEST(AlloyRank, NanScoresCountAsEqualInAStableMerge) {
+    // A NaN never moves ahead of anything and nothing moves ahead of it, so runs merge around it.
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    const std::vector<double> scores = {nan, 2.0, 1.0, nan, 5.0};
-    std::vector<std::size_t> order = rank_by_score(scores);
-    std::sort(order.begin(), order.end());
-    EXPECT_EQ(order, (std::vector<std::size_t>{0, 1, 2, 3, 4}));
+    const auto kept = in_generation_order({nan, 2.0, 1.0, nan, 5.0});
+    EXPECT_EQ(numbers(best_by_score(kept, 5)), (std::vector<std::uint64_t>{0, 4, 1, 2, 3}));
+    EXPECT_EQ(numbers(best_by_score(kept, 2)), (std::vector<std::uint64_t>{0, 4}));
+}
+
+TEST(AlloySearch, NanScoresStillReturnWholeCandidates) {
+    // A NaN weight makes every score NaN; the candidates come back in generation order.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<AlloyCandidate> first = run(search_for({target_on("X")}, 3, 3), sheets_with_x());
+    const std::vector<AlloyCandidate> with_nan =
+        run(search_for({target_on("X", 0.0, std::nullopt, nan)}, 3, 3), sheets_with_x());
+    ASSERT_EQ(with_nan.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(with_nan[i].composition, first[i].composition);
+        EXPECT_TRUE(std::isnan(with_nan[i].score));
+    }
 }
 
 }  // namespace

@@ -1,16 +1,18 @@
-// Bottom-up stable merge sort of candidate indices by descending score.
+// Selecting the best candidates. Without NaN scores, (score descending, generation ascending) is
+// a strict total order and a partial sort selects exactly what the stable sort would put first.
+// A NaN score makes "unordered counts as equal" intransitive, which a comparison sort may not be
+// given, so those runs take a merge sort, whose result stays well defined.
 #include "core/alloy/rank.hpp"
 
 #include <algorithm>
-#include <numeric>
+#include <cmath>
 
 namespace corvalith::alloy {
+namespace {
 
-std::vector<std::size_t> rank_by_score(std::span<const double> scores) {
-    const std::size_t count = scores.size();
-    std::vector<std::size_t> order(count);
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::vector<std::size_t> merged(count);
+void stable_merge_sort(std::vector<ScoredCandidate>& candidates) {
+    const std::size_t count = candidates.size();
+    std::vector<ScoredCandidate> merged(count);
     for (std::size_t width = 1; width < count; width *= 2) {
         for (std::size_t low = 0; low < count; low += 2 * width) {
             const std::size_t middle = std::min(low + width, count);
@@ -18,14 +20,31 @@ std::vector<std::size_t> rank_by_score(std::span<const double> scores) {
             std::size_t left = low, right = middle, out = low;
             // The right run goes first only when strictly better, which keeps the sort stable.
             while (left < middle && right < high) {
-                merged[out++] = scores[order[right]] > scores[order[left]] ? order[right++] : order[left++];
+                merged[out++] = candidates[right].score > candidates[left].score ? candidates[right++]
+                                                                                 : candidates[left++];
             }
-            while (left < middle) merged[out++] = order[left++];
-            while (right < high) merged[out++] = order[right++];
+            while (left < middle) merged[out++] = candidates[left++];
+            while (right < high) merged[out++] = candidates[right++];
         }
-        order.swap(merged);
+        candidates.swap(merged);
     }
-    return order;
+}
+
+}  // namespace
+
+std::vector<ScoredCandidate> best_by_score(std::vector<ScoredCandidate> kept, std::size_t top_k) {
+    const std::size_t count = std::min(top_k, kept.size());
+    const bool has_nan = std::any_of(kept.begin(), kept.end(), [](const auto& c) { return std::isnan(c.score); });
+    if (has_nan) {
+        stable_merge_sort(kept);
+    } else {
+        std::partial_sort(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(count), kept.end(),
+                          [](const ScoredCandidate& a, const ScoredCandidate& b) {
+                              return a.score > b.score || (a.score == b.score && a.number < b.number);
+                          });
+    }
+    kept.resize(count);
+    return kept;
 }
 
 }  // namespace corvalith::alloy

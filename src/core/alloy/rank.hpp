@@ -2,14 +2,18 @@
 #pragma once
 
 #include <cstddef>
-#include <span>
+#include <cstdint>
 #include <vector>
 
 namespace corvalith::alloy {
 
-// Indices into `scores`, best first. Stable; a pair whose comparison is unordered (a NaN score)
-// counts as equal. A merge sort is used because it stays well defined for NaN, where a
-// comparison-sort's ordering requirement would not hold.
-std::vector<std::size_t> rank_by_score(std::span<const double> scores);
+struct ScoredCandidate {
+    std::uint64_t number;  // position in generation order
+    double score;
+};
+
+// The first min(top_k, size) candidates of a stable sort by descending score, where a pair whose
+// comparison is unordered (a NaN score) counts as equal. `kept` comes in generation order.
+std::vector<ScoredCandidate> best_by_score(std::vector<ScoredCandidate> kept, std::size_t top_k);
 
 }  // namespace corvalith::alloy

@@ -1,11 +1,14 @@
-// The candidate search: draw, compose, score and keep every candidate, then rank and describe
-// the best. Datasheets are reduced to numeric members once, and a candidate's full estimate is
-// only built for the candidates returned; scoring reads just the targeted properties, which are
-// accumulated in the same order as the full estimate and so come out bit for bit the same.
+// The candidate search: draw, compose and score every candidate, then rank and describe the best.
+// Datasheets are reduced to numeric members once, and a candidate's full estimate is only built
+// for the candidates returned; scoring reads just the targeted properties, which are accumulated
+// in the same order as the full estimate and so come out bit for bit the same.
 #include "core/alloy/search.hpp"
 
 #include <algorithm>
+#include <cstddef>
+#include <numeric>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <span>
 
@@ -115,15 +118,10 @@ std::optional<double> score_candidate(const Composition& composition, std::span<
     return score;
 }
 
-struct KeptCandidate {
-    Composition composition;
-    double score;
-};
-
-AlloyCandidate describe(const KeptCandidate& kept, const ElementIndex& index, const ElementSheets& sheets) {
+AlloyCandidate describe(const Composition& composition, double score, const ElementIndex& index,
+                        const ElementSheets& sheets) {
     AlloyCandidate candidate;
-    candidate.score = kept.score;
-    const Composition& composition = kept.composition;
+    candidate.score = score;
     std::vector<double> weighted_sums(sheets.property_names.size(), 0.0);
     std::vector<double> weights(sheets.property_names.size(), 0.0);
     for (std::size_t i = 0; i < composition.size; ++i) {
@@ -146,6 +144,26 @@ AlloyCandidate describe(const KeptCandidate& kept, const ElementIndex& index, co
     return candidate;
 }
 
+// Only the number and score of a kept candidate are stored; the few returned are drawn again
+// from the starting state, which reproduces their compositions exactly.
+std::vector<AlloyCandidate> describe_ranked(const std::vector<ScoredCandidate>& ranked, Generator generator,
+                                            std::size_t pool_size, const ElementIndex& index,
+                                            const ElementSheets& sheets) {
+    std::vector<std::size_t> by_number(ranked.size());
+    std::iota(by_number.begin(), by_number.end(), std::size_t{0});
+    std::sort(by_number.begin(), by_number.end(),
+              [&](std::size_t a, std::size_t b) { return ranked[a].number < ranked[b].number; });
+    std::vector<AlloyCandidate> best(ranked.size());
+    std::uint64_t number = 0;
+    for (const std::size_t rank : by_number) {
+        for (; number < ranked[rank].number; ++number) draw_candidate(generator, pool_size);
+        const Composition composition = compose(draw_candidate(generator, pool_size), index);
+        ++number;
+        best[rank] = describe(composition, ranked[rank].score, index, sheets);
+    }
+    return best;
+}
+
 }  // namespace
 
 Result<std::vector<AlloyCandidate>> search_alloys(const AlloySearch& search, const EntryLookup& lookup) {
@@ -154,30 +172,24 @@ Result<std::vector<AlloyCandidate>> search_alloys(const AlloySearch& search, con
 
     std::vector<std::string> pool = search.alloying_pool;
     if (pool.empty()) pool.assign(DEFAULT_ALLOYING_POOL.begin(), DEFAULT_ALLOYING_POOL.end());
-    Generator generator = Generator::from_seed(search.seed);
+    const Generator start = Generator::from_seed(search.seed);
 
     const ElementIndex index = index_elements(search.base, pool);
     const ElementSheets sheets = gather_sheets(index.names, lookup);
     const TargetValues target_values(sheets, search.targets);
 
-    std::vector<KeptCandidate> kept;
-    for (std::uint64_t n = 0; n < search.n_candidates; ++n) {
+    Generator generator = start;
+    std::vector<ScoredCandidate> kept;
+    for (std::uint64_t number = 0; number < search.n_candidates; ++number) {
         const Composition composition = compose(draw_candidate(generator, pool.size()), index);
         if (const std::optional<double> score = score_candidate(composition, search.targets, target_values)) {
-            kept.push_back({composition, *score});
+            kept.push_back({number, *score});
         }
     }
-
-    std::vector<double> scores;
-    scores.reserve(kept.size());
-    for (const KeptCandidate& candidate : kept) scores.push_back(candidate.score);
-    const std::vector<std::size_t> order = rank_by_score(scores);
-
-    const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(kept.size(), search.top_k));
-    std::vector<AlloyCandidate> best;
-    best.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) best.push_back(describe(kept[order[i]], index, sheets));
-    return best;
+    const auto top_k = static_cast<std::size_t>(
+        std::min<std::uint64_t>(search.top_k, std::numeric_limits<std::size_t>::max()));
+    const std::vector<ScoredCandidate> ranked = best_by_score(std::move(kept), top_k);
+    return describe_ranked(ranked, start, pool.size(), index, sheets);
 }
 
 }  // namespace corvalith::alloy
