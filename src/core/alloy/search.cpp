@@ -6,11 +6,13 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <numeric>
 #include <cstdint>
 #include <limits>
+#include <numeric>
 #include <optional>
 #include <span>
+#include <string_view>
+#include <unordered_map>
 
 #include "core/alloy/draw.hpp"
 #include "core/alloy/random.hpp"
@@ -22,16 +24,17 @@ namespace {
 // Element ids: 0 is the base, the pool's distinct names follow in first-seen order.
 struct ElementIndex {
     std::vector<std::string> names;
-    std::vector<std::uint32_t> pool_elements;  // element id of each pool position
+    std::vector<std::size_t> pool_elements;  // element id of each pool position
 };
 
 ElementIndex index_elements(const std::string& base, std::span<const std::string> pool) {
     ElementIndex index;
     index.names.push_back(base);
+    std::unordered_map<std::string_view, std::size_t> ids = {{base, 0}};  // views of the caller's names
     for (const std::string& name : pool) {
-        const auto known = std::find(index.names.begin(), index.names.end(), name);
-        index.pool_elements.push_back(static_cast<std::uint32_t>(known - index.names.begin()));
-        if (known == index.names.end()) index.names.push_back(name);
+        const auto [where, inserted] = ids.try_emplace(name, index.names.size());
+        if (inserted) index.names.push_back(name);
+        index.pool_elements.push_back(where->second);
     }
     return index;
 }
@@ -40,10 +43,10 @@ ElementIndex index_elements(const std::string& base, std::span<const std::string
 // duplicate) keeps its place and takes the later share.
 struct Composition {
     std::size_t size = 0;
-    std::array<std::uint32_t, MAX_ALLOYING + 1> elements{};
+    std::array<std::size_t, MAX_ALLOYING + 1> elements{};
     std::array<double, MAX_ALLOYING + 1> shares{};
 
-    void insert(std::uint32_t element, double share) {
+    void insert(std::size_t element, double share) {
         for (std::size_t i = 0; i < size; ++i) {
             if (elements[i] == element) {
                 shares[i] = share;
@@ -59,7 +62,9 @@ struct Composition {
 Composition compose(const CandidateDraw& draw, const ElementIndex& index) {
     Composition composition;
     composition.insert(0, draw.base_share);
-    for (std::size_t i = 0; i < draw.count; ++i) composition.insert(index.pool_elements[draw.positions[i]], draw.shares[i]);
+    for (std::size_t i = 0; i < draw.count; ++i) {
+        composition.insert(index.pool_elements[draw.positions[i]], draw.shares[i]);
+    }
     return composition;
 }
 
@@ -70,7 +75,7 @@ public:
         : element_count_(sheets.members.size()) {
         offsets_.push_back(0);
         for (const AlloyTarget& target : targets) {
-            const std::optional<std::uint32_t> property = sheets.find_property(target.property);
+            const std::optional<std::size_t> property = sheets.find_property(target.property);
             for (const std::vector<NumericMember>& members : sheets.members) {
                 for (const NumericMember& member : members) {
                     if (property && member.property == *property) values_.push_back(member.value);
@@ -80,7 +85,7 @@ public:
         }
     }
 
-    std::span<const double> of(std::size_t target, std::uint32_t element) const {
+    std::span<const double> of(std::size_t target, std::size_t element) const {
         const std::size_t slot = target * element_count_ + element;
         return std::span<const double>(values_).subspan(offsets_[slot], offsets_[slot + 1] - offsets_[slot]);
     }
@@ -125,7 +130,7 @@ AlloyCandidate describe(const Composition& composition, double score, const Elem
     std::vector<double> weighted_sums(sheets.property_names.size(), 0.0);
     std::vector<double> weights(sheets.property_names.size(), 0.0);
     for (std::size_t i = 0; i < composition.size; ++i) {
-        const std::uint32_t element = composition.elements[i];
+        const std::size_t element = composition.elements[i];
         const double share = composition.shares[i];
         candidate.composition.emplace_back(index.names[element], share);
         for (const NumericMember& member : sheets.members[element]) {

@@ -4,9 +4,9 @@
 namespace corvalith::alloy {
 namespace {
 
-std::uint32_t intern_property(ElementSheets& sheets, const std::string& name) {
+std::size_t intern_property(ElementSheets& sheets, const std::string& name) {
     const auto [where, inserted] =
-        sheets.property_ids.try_emplace(name, static_cast<std::uint32_t>(sheets.property_names.size()));
+        sheets.property_ids.try_emplace(name, sheets.property_names.size());
     if (inserted) sheets.property_names.push_back(name);
     return where->second;
 }
@@ -21,7 +21,7 @@ void add_numeric_members(ElementSheets& sheets, const json::Object& object, std:
 
 }  // namespace
 
-std::optional<std::uint32_t> ElementSheets::find_property(const std::string& name) const {
+std::optional<std::size_t> ElementSheets::find_property(const std::string& name) const {
     const auto where = property_ids.find(name);
     if (where == property_ids.end()) return std::nullopt;
     return where->second;

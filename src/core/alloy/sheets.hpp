@@ -2,7 +2,7 @@
 // cannot change while a search runs, so every candidate reads these instead of the registry.
 #pragma once
 
-#include <cstdint>
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <span>
@@ -19,18 +19,18 @@ namespace corvalith::alloy {
 using EntryLookup = std::function<std::optional<json::Value>(std::string_view)>;
 
 struct NumericMember {
-    std::uint32_t property;  // index into ElementSheets::property_names
+    std::size_t property;  // index into ElementSheets::property_names
     double value;
 };
 
 struct ElementSheets {
     std::vector<std::string> property_names;
-    std::unordered_map<std::string, std::uint32_t> property_ids;
+    std::unordered_map<std::string, std::size_t> property_ids;
     // Per element: numeric top-level members, then those of an object "Properties", each in key
     // order. A name found in both places appears twice, so it is weighed twice.
     std::vector<std::vector<NumericMember>> members;
 
-    std::optional<std::uint32_t> find_property(const std::string& name) const;
+    std::optional<std::size_t> find_property(const std::string& name) const;
 };
 
 // One lookup per name; an element without a datasheet (or whose datasheet is not an object)
