@@ -3,10 +3,9 @@ conversion of its arguments, checked against the plain-Python search of bench/be
 
 from __future__ import annotations
 
-import importlib.util
 import math
+import runpy
 from pathlib import Path
-from types import ModuleType
 from typing import Any
 
 import pytest
@@ -28,15 +27,8 @@ SHEETS = {
 TEST_POOL = ["AlloyTAdd1", "AlloyTAdd2", "AlloyTAdd3", "AlloyTMissing"]
 
 
-def load_reference() -> ModuleType:
-    spec = importlib.util.spec_from_file_location("bench_alloy", BENCH_ALLOY)
-    assert spec is not None and spec.loader is not None
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
-
-
-reference = load_reference()
+# The plain-Python search of the benchmark, the baseline the engine must match exactly.
+reference_optimize_alloy = runpy.run_path(str(BENCH_ALLOY))["reference_optimize_alloy"]
 
 
 @pytest.fixture(scope="module", autouse=True)
@@ -59,7 +51,7 @@ def complete(target: dict) -> dict:
 
 def run_both(targets: list[dict], base: str, pool: list[str] | None, n: int, seed: int) -> tuple[list, list]:
     ours = core.py_optimize_alloy(targets, base, pool, n, n, seed)
-    theirs = reference.reference_optimize_alloy([complete(t) for t in targets], base, pool, n, n, seed, sheet_of)
+    theirs = reference_optimize_alloy([complete(t) for t in targets], base, pool, n, n, seed, sheet_of)
     return ours, theirs
 
 
