@@ -11,10 +11,16 @@
 namespace corvalith::facade {
 
 // get_entries.cpp
+extern PyMethodDef py_get_def;
 extern PyMethodDef py_save_def;
 extern PyMethodDef py_list_tiers_def;
 // sample_entries.cpp
 extern PyMethodDef py_data_sheet_def;
+// protein_entries.cpp
+extern PyMethodDef py_kabsch_rmsd_def;
+extern PyMethodDef py_build_backbone_def;
+extern PyMethodDef py_build_backbone_from_entry_def;
+extern PyMethodDef py_ramachandran_region_def;
 // alloy_entries.cpp
 extern PyMethodDef py_optimize_alloy_def;
 // module.cpp

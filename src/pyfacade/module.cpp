@@ -31,9 +31,14 @@ namespace {
 
 // Registration order of the module's functions.
 PyMethodDef* const FUNCTIONS[] = {
+    &py_get_def,
     &py_save_def,
     &py_data_sheet_def,
     &py_list_tiers_def,
+    &py_kabsch_rmsd_def,
+    &py_build_backbone_def,
+    &py_build_backbone_from_entry_def,
+    &py_ramachandran_region_def,
     &py_optimize_alloy_def,
     &is_native_backend_def,
     &version_native_def,
