@@ -34,6 +34,10 @@ PyMethodDef* const FUNCTIONS[] = {
     &py_save_def,
     &py_data_sheet_def,
     &py_list_tiers_def,
+    &py_export_glsl_def,
+    &py_export_hlsl_def,
+    &py_export_sdf_raw_def,
+    &py_export_vtk_legacy_def,
     &is_native_backend_def,
     &version_native_def,
 };

@@ -100,7 +100,7 @@ TEST(HlslSource, DefaultFieldsAreSortedKeys) {
               "\treturn frac(sin(dot(q, float3(12.9898, 78.233, 37.7191))) * 43758.5453);\n"
               "}\n"
               "\n"
-              "SampleCarbon_Fibre SampleCarbon_Fibre(float3 pos, float scaleM) {\n"
+              "SampleCarbon_Fibre SampleMaterial_Carbon_Fibre(float3 pos, float scaleM) {\n"
               "\tSampleCarbon_Fibre s;\n"
               "\ts.Density_kg_m3 = 7850.000000f;\n"
               "\ts.IOR = 1.500000f;\n"

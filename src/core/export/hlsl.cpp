@@ -30,7 +30,10 @@ std::string hlsl_source(std::string_view name, const json::Value& entry, const P
     text += "\tint PhaseId;\n};\n\n";
     text += "float " + id + "_Hash(float3 q) {\n";
     text += "\treturn frac(sin(dot(q, float3(12.9898, 78.233, 37.7191))) * 43758.5453);\n}\n\n";
-    text += "Sample" + id + " Sample" + id + "(float3 pos, float scaleM) {\n";
+    // The function cannot share the structure's name: HLSL compilers reject a function named
+    // like a type, and inside such a function the type's name would mean the function. It is
+    // named as the GLSL writer names its function.
+    text += "Sample" + id + " SampleMaterial_" + id + "(float3 pos, float scaleM) {\n";
     text += "\tSample" + id + " s;\n";
     for (const std::string& field : fields) {
         text += "\ts." + field + " = " + json::fixed6(property_or(map, {field}, 0.0)) + "f;\n";
