@@ -126,13 +126,13 @@ TEST(VoxelWalks, TiledWalkVisitsEveryVoxelOnceAtItsFilePosition) {
         EXPECT_TRUE(positions.insert(position).second);
     });
     EXPECT_EQ(positions.size(), 37u * 3 * 18);
-    std::uint64_t next = 0;
-    for_each_x_fastest(dims, [&](std::uint64_t voxel) {
-        const std::uint64_t x = next % dims.nx, y = (next / dims.nx) % dims.ny, z = next / (dims.nx * dims.ny);
-        EXPECT_EQ(voxel, dims.index(x, y, z));
-        ++next;
-    });
-    EXPECT_EQ(next, 37u * 3 * 18);
+}
+
+TEST(VoxelWalks, InXFastestOrder) {
+    const sample::PhaseMap map = positional_map(3, 4, 2);
+    const std::vector<std::int32_t> ordered = in_x_fastest_order(map.dims, map.grid);
+    ASSERT_EQ(ordered.size(), 24u);
+    for (std::int32_t k = 0; k < 24; ++k) EXPECT_EQ(ordered[k], k % 3 + 10 * ((k / 3) % 4) + 100 * (k / 12));
 }
 
 TEST(Vtk, HeaderAndPhaseBlock) {

@@ -39,6 +39,13 @@ INSTANTIATE_TEST_SUITE_P(Table, Fixed6,
                                                 "180919299881250404026184124858368.000000"},
                                            Case{INF, "inf"}, Case{-INF, "-inf"}, Case{NAN_, "NaN"}));
 
+TEST(AppendFixed6, AppendsTheSameText) {
+    std::string text = "v=";
+    append_fixed6(text, -2.5e-7);
+    append_fixed6(text, INF);
+    EXPECT_EQ(text, "v=-0.000000inf");
+}
+
 class Fixed4 : public ::testing::TestWithParam<Case> {};
 TEST_P(Fixed4, Text) { EXPECT_EQ(fixed4(GetParam().value), GetParam().text); }
 INSTANTIATE_TEST_SUITE_P(Table, Fixed4,

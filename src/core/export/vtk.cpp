@@ -37,10 +37,10 @@ std::string vtk_phase_text(std::string_view name, const sample::Bounds& bounds, 
     text += "POINT_DATA " + std::to_string(map.grid.size()) + "\nSCALARS phase_id int 1\nLOOKUP_TABLE default\n";
     // Each phase line is at least two characters.
     text.reserve(text.size() + 2 * map.grid.size());
-    for_each_x_fastest(dims, [&](std::uint64_t voxel) {
-        append_int(text, map.grid[voxel]);
+    for (const std::int32_t phase : in_x_fastest_order(dims, map.grid)) {
+        append_int(text, phase);
         text += '\n';
-    });
+    }
     return text;
 }
 
@@ -49,10 +49,12 @@ void append_vtk_property(std::string& text, std::string_view property, const sam
     text += "SCALARS ";
     text += property;
     text += " float 1\nLOOKUP_TABLE default\n";
-    for_each_x_fastest(dims, [&](std::uint64_t voxel) {
-        text += json::fixed6(values[voxel]);
+    // Each value line is at least nine characters ("0.000000" and its line feed).
+    text.reserve(text.size() + 9 * values.size());
+    for (const double value : in_x_fastest_order(dims, values)) {
+        json::append_fixed6(text, value);
         text += '\n';
-    });
+    }
 }
 
 Status export_vtk_legacy(std::string_view name, const std::string& out_path, const sample::Bounds& bounds,

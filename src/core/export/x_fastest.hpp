@@ -4,24 +4,15 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "core/sample/grid.hpp"
 
 namespace corvalith::exporting {
 
-// Calls visit(flat grid index) for every voxel, in file order; for writers that append.
-template <class Visit>
-void for_each_x_fastest(const sample::GridDims& dims, Visit&& visit) {
-    for (std::uint64_t z = 0; z < dims.nz; ++z) {
-        for (std::uint64_t y = 0; y < dims.ny; ++y) {
-            for (std::uint64_t x = 0; x < dims.nx; ++x) visit(dims.index(x, y, z));
-        }
-    }
-}
-
 // Calls visit(file position, flat grid index) for every voxel, in an order of its own: square
 // tiles of x and z, so that the grid's z runs and the file's x runs a tile touches both stay in
-// cache. For writers that fill a buffer of fixed-size records.
+// cache. Walking the grid in file order instead would touch a new memory page at every step.
 template <class Visit>
 void for_each_voxel_tiled(const sample::GridDims& dims, Visit&& visit) {
     constexpr std::uint64_t TILE = 16;
@@ -37,6 +28,14 @@ void for_each_voxel_tiled(const sample::GridDims& dims, Visit&& visit) {
             }
         }
     }
+}
+
+// The grid's values in file order.
+template <class T>
+std::vector<T> in_x_fastest_order(const sample::GridDims& dims, const std::vector<T>& grid) {
+    std::vector<T> ordered(grid.size());
+    for_each_voxel_tiled(dims, [&](std::uint64_t position, std::uint64_t voxel) { ordered[position] = grid[voxel]; });
+    return ordered;
 }
 
 }  // namespace corvalith::exporting

@@ -27,11 +27,23 @@ std::string chars(double x, Format... format) {
     return std::string(buffer, end);
 }
 
-std::string fixed(double x, int decimals) {
-    if (!std::isfinite(x)) return shortest_plain(x);
-    std::string text = chars(x, std::chars_format::fixed, decimals);
+void append_fixed(std::string& out, double x, int decimals) {
+    if (!std::isfinite(x)) {
+        out += shortest_plain(x);
+        return;
+    }
+    char buffer[BUFFER];
+    char* start = buffer + 1;  // room for a sign to_chars leaves out
+    auto [end, error] = std::to_chars(start, buffer + BUFFER, x, std::chars_format::fixed, decimals);
+    if (error != std::errc()) CORVALITH_FAULT("number_text: buffer too small for a double");
     // A negative value keeps its "-" even when it rounds to zero, and so does -0.0.
-    if (std::signbit(x) && text[0] != '-') text.insert(text.begin(), '-');
+    if (std::signbit(x) && *start != '-') *--start = '-';
+    out.append(start, end);
+}
+
+std::string fixed(double x, int decimals) {
+    std::string text;
+    append_fixed(text, x, decimals);
     return text;
 }
 
@@ -76,6 +88,8 @@ std::string plain(const Shortest& s) {
 }  // namespace
 
 std::string fixed6(double x) { return fixed(x, 6); }
+
+void append_fixed6(std::string& out, double x) { append_fixed(out, x, 6); }
 
 std::string fixed4(double x) { return fixed(x, 4); }
 
