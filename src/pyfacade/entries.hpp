@@ -11,6 +11,7 @@
 namespace corvalith::facade {
 
 // get_entries.cpp
+extern PyMethodDef py_get_def;
 extern PyMethodDef py_save_def;
 extern PyMethodDef py_list_tiers_def;
 // sample_entries.cpp
@@ -21,6 +22,11 @@ extern PyMethodDef py_export_hlsl_def;
 // export_volume_entries.cpp
 extern PyMethodDef py_export_sdf_raw_def;
 extern PyMethodDef py_export_vtk_legacy_def;
+// protein_entries.cpp
+extern PyMethodDef py_kabsch_rmsd_def;
+extern PyMethodDef py_build_backbone_def;
+extern PyMethodDef py_build_backbone_from_entry_def;
+extern PyMethodDef py_ramachandran_region_def;
 // module.cpp
 extern PyMethodDef is_native_backend_def;
 extern PyMethodDef version_native_def;

@@ -1,4 +1,5 @@
-// Entry points of the registry functions: saving entries and listing tiers.
+// Entry points of the registry functions: lookup by specification, saving entries and listing tiers.
+#include "core/get/lookup.hpp"
 #include "core/json/reader.hpp"
 #include "core/registry/registry.hpp"
 #include "pyfacade/binder.hpp"
@@ -8,6 +9,21 @@
 namespace corvalith::facade {
 
 namespace {
+
+constexpr const char* GET_PARAMS[] = {"spec", "scope_str"};
+constexpr Signature GET{"py_get", GET_PARAMS, 1};
+
+CORVALITH_FASTCALL(py_get) {
+    return guarded([&]() -> PyObject* {
+        std::string spec;
+        std::optional<std::string> scope_str;
+        if (!parse_arguments(GET, args, nargs, kwnames, spec, scope_str)) return nullptr;
+        Result<json::Value> entry = get::lookup_by_spec(spec, scope_str);
+        // Every failure of a lookup, formula errors included, is a KeyError.
+        if (!entry) return raise(PyExc_KeyError, entry.failure().message);
+        return json_to_python(*entry);
+    });
+}
 
 constexpr const char* SAVE_PARAMS[] = {"name", "data_json", "tier_str"};
 constexpr Signature SAVE{"py_save", SAVE_PARAMS, 3};
@@ -46,6 +62,13 @@ PyObject* py_list_tiers(PyObject* /*module*/, PyObject* /*unused*/) {
 }
 
 }  // namespace
+
+PyMethodDef py_get_def = {
+    "py_get", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(py_get)), METH_FASTCALL | METH_KEYWORDS,
+    "py_get(spec, scope_str=None)\n--\n\n"
+    "Accelerated twin of `corvalith.get.Get`.\n\n"
+    "`scope_str` is the optional tier name (for example \"atom\" or \"alloy\") or None for cross-tier search.\n"
+    "Returns a Python dict."};
 
 PyMethodDef py_save_def = {
     "py_save", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(py_save)), METH_FASTCALL | METH_KEYWORDS,

@@ -31,10 +31,15 @@ namespace {
 
 // Registration order of the module's functions.
 PyMethodDef* const FUNCTIONS[] = {
+    &py_get_def,
     &py_save_def,
     &py_data_sheet_def,
     &py_list_tiers_def,
     &py_export_glsl_def,
+    &py_kabsch_rmsd_def,
+    &py_build_backbone_def,
+    &py_build_backbone_from_entry_def,
+    &py_ramachandran_region_def,
     &py_export_hlsl_def,
     &py_export_sdf_raw_def,
     &py_export_vtk_legacy_def,

@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "core/json/reader.hpp"
@@ -50,10 +49,13 @@ void list_tier(const fs::path& root, Tier tier, std::vector<DatasheetFile>& file
 }
 
 std::optional<std::string> read_text(const fs::path& path) {
-    std::ifstream stream(path, std::ios::binary);
+    std::ifstream stream(path, std::ios::binary | std::ios::ate);
     if (!stream) return std::nullopt;
-    std::string content((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
-    if (stream.bad() || !text::is_valid_utf8(content)) return std::nullopt;
+    const std::streamoff size = stream.tellg();
+    if (size < 0) return std::nullopt;
+    std::string content(static_cast<std::size_t>(size), '\0');
+    stream.seekg(0);
+    if (!stream.read(content.data(), size) || !text::is_valid_utf8(content)) return std::nullopt;
     return content;
 }
 
