@@ -1,5 +1,9 @@
 // The voxel grid over an axis-aligned box, and the phase map and property grid built on it.
 // Grids are flat arrays in [i][j][k] order (x outermost, z innermost) with an index helper.
+//
+// A grid that cannot be held in memory (its voxel count overflows, exceeds what a vector can
+// hold, or cannot be allocated) throws std::bad_alloc before any voxel is computed; the Python
+// facade turns that into MemoryError, so callers need no failure path of their own for it.
 #pragma once
 
 #include <array>
@@ -21,13 +25,15 @@ struct Bounds {
 struct GridDims {
     std::uint64_t nx = 1, ny = 1, nz = 1;
 
-    // Voxel count; fails (invalid input) when the product overflows.
+    // Voxel count; fails (invalid input, "grid too large: NX x NY x NZ voxels") when the product
+    // overflows 64 bits.
     Result<std::uint64_t> count() const;
     // Flat position of voxel (i, j, k): z fastest, x slowest.
     std::uint64_t index(std::uint64_t i, std::uint64_t j, std::uint64_t k) const { return (i * ny + j) * nz + k; }
 };
 
-// Per axis max(1, ceil(extent / voxel_size)), saturated into an unsigned 64-bit count.
+// Per axis max(1, ceil(extent / voxel_size)), saturated into an unsigned 64-bit count (NaN and
+// negative quotients give 0 before the max, quotients of 2^64 and above give 2^64 - 1).
 GridDims grid_dims(const Bounds& bounds, double voxel_size);
 
 // Centre of voxel index along one axis: (index + 0.5) * voxel_size + corner, in that order.
@@ -36,18 +42,21 @@ inline double voxel_centre(std::uint64_t index, double voxel_size, double corner
 }
 
 struct PhaseMap {
-    std::vector<std::int32_t> grid;  // phase index per voxel, flat in GridDims::index order
-    std::vector<std::string> phases;  // never empty
+    std::vector<std::int32_t> grid;   // phase index per voxel, flat in GridDims::index order
+    std::vector<std::string> phases;  // never empty; every index in grid is a position in it
     GridDims dims;
 };
 
-// Phase index at every voxel centre. Internal fault unless voxel_size > 0. Fails with the lookup's
-// not-found error, or with a failure when the grid is too large to hold in memory.
+// Phase index at every voxel centre, with cells of side scale_m (voxel_size when absent).
+// Internal fault "voxel_phase_map: voxel_size must be positive" unless voxel_size > 0, checked
+// first. Fails only with lookup_entry's not-found error. Voxels whose phase cannot be chosen
+// hold index 0.
 Result<PhaseMap> voxel_phase_map(std::string_view name, const Bounds& bounds, double voxel_size,
                                  std::optional<double> scale_m);
 
-// Property value at every voxel centre (0.0 where sampling fails). Internal faults for an empty
-// name or property and unless voxel_size > 0; fails only when the grid is too large.
+// Property value at every voxel centre, sampled at scale_m (voxel_size when absent); 0.0 where
+// sampling fails, everywhere when the entry does not exist. Internal faults, in this order, for
+// an empty name, an empty property, and unless voxel_size > 0. The result never holds a failure.
 Result<std::vector<double>> voxel_sample(std::string_view name, std::string_view property, const Bounds& bounds,
                                          double voxel_size, std::optional<double> scale_m);
 

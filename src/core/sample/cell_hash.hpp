@@ -1,0 +1,35 @@
+// The hashed cubic cells of the Voronoi phase model: which cell a point falls in, the 64-bit
+// FNV-1a hash of that cell, and the hash as a number in [0, 1]. Every process computes the same
+// values, so phase layouts are reproducible across runs.
+#pragma once
+
+#include <cstdint>
+
+namespace corvalith::sample {
+
+// floor(coordinate / cell) as a signed 64-bit integer, saturated at both ends; NaN gives 0.
+std::int64_t cell_index(double coordinate, double cell);
+
+inline constexpr std::uint64_t FNV_OFFSET_BASIS = 0xcbf29ce484222325ULL;
+inline constexpr std::uint64_t FNV_PRIME = 0x100000001b3ULL;
+
+// Continues an FNV-1a hash over the 8 little-endian bytes of `value`, so a caller can hash the
+// x index once and reuse that state for every y and z behind it.
+constexpr std::uint64_t fnv1a_append(std::uint64_t hash, std::int64_t value) {
+    const auto bits = static_cast<std::uint64_t>(value);
+    for (int byte = 0; byte < 8; ++byte) {
+        hash ^= (bits >> (8 * byte)) & 0xffU;
+        hash *= FNV_PRIME;
+    }
+    return hash;
+}
+
+// FNV-1a over the 24 bytes of (i, j, k).
+constexpr std::uint64_t cell_hash(std::int64_t i, std::int64_t j, std::int64_t k) {
+    return fnv1a_append(fnv1a_append(fnv1a_append(FNV_OFFSET_BASIS, i), j), k);
+}
+
+// The hash as the nearest double times 2^-64, capped at 1.0 (the largest hashes round up to 2^64).
+double hash_unit(std::uint64_t hash);
+
+}  // namespace corvalith::sample

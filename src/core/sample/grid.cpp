@@ -1,0 +1,156 @@
+// Voxel grid dimensions and the two grid operations of the exporters: the phase map and the
+// property grid. Work that is the same for every voxel (the entry, its prepared phase fractions,
+// the per-axis centres and cell indices) is done once per call.
+#include "core/sample/grid.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <new>
+
+#include "core/common/fault.hpp"
+#include "core/sample/cell_hash.hpp"
+#include "core/sample/lookup.hpp"
+#include "core/sample/point.hpp"
+#include "core/sample/voronoi.hpp"
+
+namespace corvalith::sample {
+namespace {
+
+std::uint64_t axis_count(double low, double high, double voxel_size) {
+    const double cells = std::ceil((high - low) / voxel_size);
+    // Saturate before converting: an out-of-range double-to-integer conversion is undefined.
+    constexpr double two_pow_64 = 18446744073709551616.0;
+    std::uint64_t count = 0;
+    if (cells >= two_pow_64) count = std::numeric_limits<std::uint64_t>::max();
+    else if (cells > 0) count = static_cast<std::uint64_t>(cells);
+    return std::max<std::uint64_t>(count, 1);
+}
+
+// A zero-filled flat grid, or std::bad_alloc when it cannot be held (see grid.hpp).
+template <class T>
+std::vector<T> zeroed_grid(const GridDims& dims) {
+    const Result<std::uint64_t> count = dims.count();
+    if (!count || *count > std::vector<T>().max_size()) throw std::bad_alloc();
+    return std::vector<T>(static_cast<std::size_t>(*count));
+}
+
+// Centres of the voxels along one axis, computed once instead of once per voxel.
+std::vector<double> axis_centres(std::uint64_t count, double voxel_size, double corner) {
+    std::vector<double> centres(static_cast<std::size_t>(count));
+    for (std::uint64_t index = 0; index < count; ++index) centres[index] = voxel_centre(index, voxel_size, corner);
+    return centres;
+}
+
+std::vector<std::int64_t> axis_cells(const std::vector<double>& centres, double cell) {
+    std::vector<std::int64_t> cells(centres.size());
+    std::transform(centres.begin(), centres.end(), cells.begin(),
+                   [cell](double centre) { return cell_index(centre, cell); });
+    return cells;
+}
+
+// Every member name of "phase_volume_fractions", numeric or not, in member order; empty when
+// the entry has no such object.
+std::vector<std::string> phase_list(const json::Value& entry) {
+    std::vector<std::string> phases;
+    const json::Object* members = entry.object_if();
+    const json::Value* fractions = members == nullptr ? nullptr : members->find("phase_volume_fractions");
+    if (const json::Object* object = fractions == nullptr ? nullptr : fractions->object_if()) {
+        for (const json::Member& member : *object) phases.push_back(member.key);
+    }
+    return phases;
+}
+
+// Fills map.grid with the phase of every voxel. When the entry's fractions cannot choose a phase
+// every per-voxel choice would fail alike, so the grid keeps its zeros.
+void fill_phases(PhaseMap& map, const json::Value& entry, const Bounds& bounds, double voxel_size, double cell) {
+    const Result<PhaseFractions> fractions = prepare_phase_fractions(entry);
+    if (!fractions) return;
+
+    // Position in the phase list of each phase that can be chosen (0 should one be missing).
+    std::vector<std::int32_t> positions;
+    for (const std::string& name : fractions->names) {
+        const auto found = std::lower_bound(map.phases.begin(), map.phases.end(), name);
+        const bool listed = found != map.phases.end() && *found == name;
+        positions.push_back(listed ? static_cast<std::int32_t>(found - map.phases.begin()) : 0);
+    }
+
+    const GridDims& dims = map.dims;
+    const std::vector<std::int64_t> xs = axis_cells(axis_centres(dims.nx, voxel_size, bounds.min[0]), cell);
+    const std::vector<std::int64_t> ys = axis_cells(axis_centres(dims.ny, voxel_size, bounds.min[1]), cell);
+    const std::vector<std::int64_t> zs = axis_cells(axis_centres(dims.nz, voxel_size, bounds.min[2]), cell);
+    std::size_t voxel = 0;
+    for (const std::int64_t x : xs) {
+        // FNV-1a runs byte by byte, so the hash state after x (and after x, y) serves every voxel behind it.
+        const std::uint64_t after_x = fnv1a_append(FNV_OFFSET_BASIS, x);
+        for (const std::int64_t y : ys) {
+            const std::uint64_t after_y = fnv1a_append(after_x, y);
+            for (const std::int64_t z : zs) map.grid[voxel++] = positions[fractions->pick(fnv1a_append(after_y, z))];
+        }
+    }
+}
+
+}  // namespace
+
+Result<std::uint64_t> GridDims::count() const {
+    constexpr std::uint64_t largest = std::numeric_limits<std::uint64_t>::max();
+    const bool overflows = (ny != 0 && nx > largest / ny) || (nz != 0 && nx * ny > largest / nz);
+    if (overflows) {
+        return invalid_input("grid too large: " + std::to_string(nx) + " x " + std::to_string(ny) + " x " +
+                             std::to_string(nz) + " voxels");
+    }
+    return nx * ny * nz;
+}
+
+GridDims grid_dims(const Bounds& bounds, double voxel_size) {
+    return {axis_count(bounds.min[0], bounds.max[0], voxel_size), axis_count(bounds.min[1], bounds.max[1], voxel_size),
+            axis_count(bounds.min[2], bounds.max[2], voxel_size)};
+}
+
+Result<PhaseMap> voxel_phase_map(std::string_view name, const Bounds& bounds, double voxel_size,
+                                 std::optional<double> scale_m) {
+    if (!(voxel_size > 0)) CORVALITH_FAULT("voxel_phase_map: voxel_size must be positive");
+    Result<json::Value> entry = lookup_entry(name);
+    if (!entry) return std::move(entry).failure();
+
+    PhaseMap map;
+    map.dims = grid_dims(bounds, voxel_size);
+    map.grid = zeroed_grid<std::int32_t>(map.dims);
+    map.phases = phase_list(*entry);
+    // A single phase needs no choice: every index stays 0. The cell is scale_m as passed, unchecked.
+    if (map.phases.size() > 1) fill_phases(map, *entry, bounds, voxel_size, scale_m.value_or(voxel_size));
+    if (map.phases.empty()) map.phases.emplace_back(name);
+    return map;
+}
+
+Result<std::vector<double>> voxel_sample(std::string_view name, std::string_view property, const Bounds& bounds,
+                                         double voxel_size, std::optional<double> scale_m) {
+    if (name.empty()) CORVALITH_FAULT("voxel_sample: name must be non-empty");
+    if (property.empty()) CORVALITH_FAULT("voxel_sample: property must be non-empty");
+    if (!(voxel_size > 0)) CORVALITH_FAULT("voxel_sample: voxel_size must be positive");
+
+    const GridDims dims = grid_dims(bounds, voxel_size);
+    std::vector<double> values = zeroed_grid<double>(dims);
+    // The registry cannot change during the call, so one lookup stands for one per voxel; a
+    // missing entry leaves every voxel at 0.0, as its per-voxel failures would.
+    const Result<json::Value> entry = lookup_entry(name);
+    if (!entry) return values;
+
+    const double scale = scale_m.value_or(voxel_size);
+    const std::vector<double> xs = axis_centres(dims.nx, voxel_size, bounds.min[0]);
+    const std::vector<double> ys = axis_centres(dims.ny, voxel_size, bounds.min[1]);
+    const std::vector<double> zs = axis_centres(dims.nz, voxel_size, bounds.min[2]);
+    std::size_t voxel = 0;
+    for (const double x : xs) {
+        for (const double y : ys) {
+            for (const double z : zs) {
+                const Result<double> value = sample_entry(*entry, property, Point{x, y, z}, scale);
+                if (value) values[voxel] = *value;
+                ++voxel;
+            }
+        }
+    }
+    return values;
+}
+
+}  // namespace corvalith::sample

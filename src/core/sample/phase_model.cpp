@@ -1,0 +1,32 @@
+// The Voronoi model's sampling rule and the once-per-process phase-model table.
+#include "core/sample/phase_model.hpp"
+
+#include <cmath>
+
+#include "core/sample/voronoi.hpp"
+
+namespace corvalith::sample {
+
+Result<double> VoronoiModel::sample(const json::Value& entry, std::string_view property, std::optional<Point> at,
+                                    std::optional<double> scale_m) const {
+    if (!at) return effective_property(entry, property);
+    if (scale_m && std::isfinite(*scale_m) && *scale_m >= MEAN_SCALE_M) return effective_property(entry, property);
+
+    const double cell = scale_m && std::isfinite(*scale_m) && *scale_m > 0 ? *scale_m : DEFAULT_CELL_M;
+    Result<std::string> phase = phase_at(entry, *at, cell);
+    if (!phase) return std::move(phase).failure();
+    return phase_property(entry, *phase, property);
+}
+
+const PhaseModelTable& PHASE_MODELS() {
+    // A function-local static is initialised exactly once even when threads race to it; the
+    // table is only read afterwards, so readers need no lock.
+    static const PhaseModelTable table = [] {
+        PhaseModelTable models;
+        models.emplace("voronoi", std::make_shared<const VoronoiModel>());
+        return models;
+    }();
+    return table;
+}
+
+}  // namespace corvalith::sample

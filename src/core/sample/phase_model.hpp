@@ -1,0 +1,44 @@
+// Phase models: how a multi-phase entry is sampled, chosen by the entry's "phase_model" string.
+// PHASE_MODELS is the process-wide table of them; it holds only the built-in "voronoi".
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/common/result.hpp"
+#include "core/json/value.hpp"
+#include "core/sample/point.hpp"
+
+namespace corvalith::sample {
+
+class PhaseModel {
+public:
+    virtual ~PhaseModel() = default;
+    virtual Result<double> sample(const json::Value& entry, std::string_view property, std::optional<Point> at,
+                                  std::optional<double> scale_m) const = 0;
+};
+
+// Phases scattered over hashed cubic cells in proportion to their volume fractions. At scales of
+// a centimetre and above (or without a point) it gives the volume-weighted mean instead.
+class VoronoiModel final : public PhaseModel {
+public:
+    // Scales at or above this see the mixture, not single phases (metres).
+    static constexpr double MEAN_SCALE_M = 0.01;
+    // Cell side used when the scale is absent or not a positive finite number (metres).
+    static constexpr double DEFAULT_CELL_M = 0.001;
+
+    Result<double> sample(const json::Value& entry, std::string_view property, std::optional<Point> at,
+                          std::optional<double> scale_m) const override;
+};
+
+// Model name (exact bytes) -> model. Only read once built.
+using PhaseModelTable = std::map<std::string, std::shared_ptr<const PhaseModel>, std::less<>>;
+
+// The table, built with its built-in model on the first call of the process (thread-safe).
+const PhaseModelTable& PHASE_MODELS();
+
+}  // namespace corvalith::sample
