@@ -49,7 +49,9 @@ def py_export_vtk_legacy(
 def py_export_stl(
     name: str, out_path: str, bounds: Bounds, voxel_size: float, scale_m: float | None = None, binary: bool = True
 ) -> str: ...
-def py_export_obj(name: str, obj_path: str, bounds: Bounds, voxel_size: float, scale_m: float | None = None) -> str: ...
+def py_export_obj(
+    name: str, obj_path: str, bounds: Bounds, voxel_size: float, scale_m: float | None = None
+) -> tuple[str, str]: ...
 def py_bake_fourier(
     entry_name: str,
     property: str,
