@@ -13,7 +13,9 @@
 
 namespace corvalith::facade {
 
-// A borrowed dict argument; the function reads its members itself.
+// A borrowed dict argument; the function reads its members itself. The pointer is valid only as
+// long as the object it came from: a dict that is an element of a sequence must be read inside
+// its element conversion, while the iterator still holds it.
 struct Dict {
     PyObject* object = nullptr;
 };

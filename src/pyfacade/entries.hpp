@@ -16,11 +16,22 @@ extern PyMethodDef py_save_def;
 extern PyMethodDef py_list_tiers_def;
 // sample_entries.cpp
 extern PyMethodDef py_data_sheet_def;
+// export_shader_entries.cpp
+extern PyMethodDef py_export_glsl_def;
+extern PyMethodDef py_export_hlsl_def;
+// export_volume_entries.cpp
+extern PyMethodDef py_export_sdf_raw_def;
+extern PyMethodDef py_export_vtk_legacy_def;
 // protein_entries.cpp
 extern PyMethodDef py_kabsch_rmsd_def;
 extern PyMethodDef py_build_backbone_def;
 extern PyMethodDef py_build_backbone_from_entry_def;
 extern PyMethodDef py_ramachandran_region_def;
+// alloy_entries.cpp
+extern PyMethodDef py_optimize_alloy_def;
+// export_mesh_entries.cpp
+extern PyMethodDef py_export_stl_def;
+extern PyMethodDef py_export_obj_def;
 // fourier_entries.cpp
 extern PyMethodDef py_bake_fourier_def;
 // module.cpp
