@@ -67,14 +67,14 @@ PyObject* bake_to_python(const fourier::FourierBake& bake) {
 CORVALITH_FASTCALL(py_bake_fourier) {
     return guarded([&]() -> PyObject* {
         std::string entry_name, property;
-        std::array<std::array<double, 3>, 2> bounds{};
+        sample::Bounds bounds{};
         fourier::GridSize grid_size{};
         double truncate_threshold = 0.01;
         if (!parse_arguments(BAKE, args, nargs, kwnames, entry_name, property, bounds, grid_size, truncate_threshold)) {
             return nullptr;
         }
         Result<fourier::FourierBake> bake =
-            fourier::fourier_bake(entry_name, property, sample::Bounds{bounds[0], bounds[1]}, grid_size,
+            fourier::fourier_bake(entry_name, property, bounds, grid_size,
                                   truncate_threshold, fourier::entry_sampler(entry_name, property));
         if (!bake) return raise_failure(bake.failure());
         return bake_to_python(*bake);
