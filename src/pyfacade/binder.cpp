@@ -12,7 +12,12 @@ PyObject* type_error(const std::string& message) {
     return nullptr;
 }
 
-std::string quoted(const char* name) { return "'" + std::string(name) + "'"; }
+// Built with append: "literal" + std::string trips a false -Wrestrict in g++ 12.
+std::string quoted(const char* name) {
+    std::string text = "'";
+    text.append(name).append("'");
+    return text;
+}
 
 bool too_many_positional(const Signature& signature, Py_ssize_t given) {
     const std::size_t count = signature.params.size();

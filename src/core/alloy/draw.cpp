@@ -2,6 +2,7 @@
 #include "core/alloy/draw.hpp"
 
 #include <algorithm>
+#include <utility>
 
 namespace corvalith::alloy {
 namespace {
@@ -12,8 +13,11 @@ constexpr double ALLOYING_CAP = 0.5;
 // the picked positions, so no per-candidate copy of the (possibly long) pool is needed.
 std::size_t position_among_remaining(std::size_t index, const std::array<std::size_t, MAX_ALLOYING>& picked,
                                      std::size_t picked_count) {
+    // An insertion sort of at most four positions (std::sort here trips g++ 12's -Warray-bounds).
     std::array<std::size_t, MAX_ALLOYING> sorted = picked;
-    std::sort(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(picked_count));
+    for (std::size_t i = 1; i < picked_count; ++i) {
+        for (std::size_t j = i; j > 0 && sorted[j - 1] > sorted[j]; --j) std::swap(sorted[j - 1], sorted[j]);
+    }
     for (std::size_t i = 0; i < picked_count; ++i) {
         if (sorted[i] <= index) ++index;
     }

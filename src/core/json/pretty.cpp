@@ -1,7 +1,6 @@
 // Indented JSON writer.
 #include "core/json/pretty.hpp"
 
-#include "core/json/number_text.hpp"
 #include "core/json/writer.hpp"
 
 namespace corvalith::json {
@@ -14,13 +13,8 @@ void newline(std::string& out, int depth) {
 }
 
 void append_pretty(std::string& out, const Value& value, int depth) {
+    if (append_scalar(out, value)) return;
     switch (value.kind()) {
-        case Kind::Null: out += "null"; break;
-        case Kind::Bool: out += *value.bool_if() ? "true" : "false"; break;
-        case Kind::U64: out += std::to_string(*value.u64_if()); break;
-        case Kind::I64: out += std::to_string(*value.i64_if()); break;
-        case Kind::F64: out += json_float(*value.f64_if()); break;
-        case Kind::String: append_string_literal(out, *value.string_if()); break;
         case Kind::Array: {
             const Array& array = *value.array_if();
             out += '[';
@@ -49,6 +43,7 @@ void append_pretty(std::string& out, const Value& value, int depth) {
             out += '}';
             break;
         }
+        default: break;
     }
 }
 

@@ -8,13 +8,8 @@ namespace corvalith::json {
 namespace {
 
 void append_compact(std::string& out, const Value& value) {
+    if (append_scalar(out, value)) return;
     switch (value.kind()) {
-        case Kind::Null: out += "null"; break;
-        case Kind::Bool: out += *value.bool_if() ? "true" : "false"; break;
-        case Kind::U64: out += std::to_string(*value.u64_if()); break;
-        case Kind::I64: out += std::to_string(*value.i64_if()); break;
-        case Kind::F64: out += json_float(*value.f64_if()); break;
-        case Kind::String: append_string_literal(out, *value.string_if()); break;
         case Kind::Array: {
             out += '[';
             bool first = true;
@@ -39,10 +34,25 @@ void append_compact(std::string& out, const Value& value) {
             out += '}';
             break;
         }
+        default: break;
     }
 }
 
 }  // namespace
+
+bool append_scalar(std::string& out, const Value& value) {
+    switch (value.kind()) {
+        case Kind::Null: out += "null"; return true;
+        case Kind::Bool: out += *value.bool_if() ? "true" : "false"; return true;
+        case Kind::U64: out += std::to_string(*value.u64_if()); return true;
+        case Kind::I64: out += std::to_string(*value.i64_if()); return true;
+        case Kind::F64: out += json_float(*value.f64_if()); return true;
+        case Kind::String: append_string_literal(out, *value.string_if()); return true;
+        case Kind::Array:
+        case Kind::Object: return false;
+    }
+    return false;
+}
 
 void append_string_literal(std::string& out, std::string_view text) {
     static constexpr char HEX[] = "0123456789abcdef";

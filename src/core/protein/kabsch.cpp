@@ -13,8 +13,11 @@
 namespace corvalith::protein {
 namespace {
 
+// Built with append: "literal" + std::string trips a false -Wrestrict in g++ 12.
 std::string shape_text(const MatrixView& m) {
-    return "[" + std::to_string(m.rows) + ", " + std::to_string(m.columns) + "]";
+    std::string text = "[";
+    text.append(std::to_string(m.rows)).append(", ").append(std::to_string(m.columns)).append("]");
+    return text;
 }
 
 Vec3 row(const MatrixView& m, std::size_t k) {
