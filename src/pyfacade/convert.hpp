@@ -13,7 +13,9 @@
 
 namespace corvalith::facade {
 
-// A borrowed dict argument; the function reads its members itself.
+// A borrowed dict argument; the function reads its members itself. The pointer is valid only as
+// long as the object it came from: a dict that is an element of a sequence must be read inside
+// its element conversion, while the iterator still holds it.
 struct Dict {
     PyObject* object = nullptr;
 };
@@ -27,6 +29,15 @@ bool convert(PyObject* object, Dict& out);           // dict
 // Shared by the sequence conversions below.
 bool check_sequence(PyObject* object);          // any sequence but str
 bool check_tuple(PyObject* object, Py_ssize_t length);  // a tuple of exactly that length
+
+// The container conversions call one another for their elements (a list of tuples), so each
+// must be declared before any of them is defined.
+template <class T>
+bool convert(PyObject* object, std::vector<T>& out);
+template <class T, std::size_t N>
+bool convert(PyObject* object, std::array<T, N>& out);
+template <class T>
+bool convert(PyObject* object, std::optional<T>& out);
 
 // list of X: any sequence but str, iterated element by element.
 template <class T>

@@ -11,10 +11,27 @@
 namespace corvalith::facade {
 
 // get_entries.cpp
+extern PyMethodDef py_get_def;
 extern PyMethodDef py_save_def;
 extern PyMethodDef py_list_tiers_def;
 // sample_entries.cpp
 extern PyMethodDef py_data_sheet_def;
+// export_shader_entries.cpp
+extern PyMethodDef py_export_glsl_def;
+extern PyMethodDef py_export_hlsl_def;
+// export_volume_entries.cpp
+extern PyMethodDef py_export_sdf_raw_def;
+extern PyMethodDef py_export_vtk_legacy_def;
+// protein_entries.cpp
+extern PyMethodDef py_kabsch_rmsd_def;
+extern PyMethodDef py_build_backbone_def;
+extern PyMethodDef py_build_backbone_from_entry_def;
+extern PyMethodDef py_ramachandran_region_def;
+// alloy_entries.cpp
+extern PyMethodDef py_optimize_alloy_def;
+// export_mesh_entries.cpp
+extern PyMethodDef py_export_stl_def;
+extern PyMethodDef py_export_obj_def;
 // module.cpp
 extern PyMethodDef is_native_backend_def;
 extern PyMethodDef version_native_def;

@@ -10,6 +10,9 @@ namespace corvalith::json {
 // including negative zero, no exponent: 1000 -> "1000.000000", -0.0 -> "-0.000000".
 std::string fixed6(double x);
 
+// Appends fixed6(x) to `out`; for writers of long number columns.
+void append_fixed6(std::string& out, double x);
+
 // As fixed6 with four digits after the point.
 std::string fixed4(double x);
 

@@ -1,0 +1,115 @@
+"""Start-up load of 20,000 datasheet files (about 1 KB each).
+
+Prints the import time of the extension over a generated data root beside a pure-Python loader
+of the same files (json module, same skip rules, one process) and beside merely reading them.
+"""
+
+from __future__ import annotations
+
+import json
+import os
+import random
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+from pathlib import Path
+
+import corvalith._corvalith_core as core
+
+TIERS = ["subatomic", "atom", "molecule", "alloy", "ceramic", "composite",
+         "amino_acid", "protein", "cell", "cell_component", "nucleic_acid", "biomaterial"]
+FILES = 20_000
+RUNS = 5
+
+
+def datasheet(rng: random.Random, index: int) -> dict:
+    sheet = {f"Property{p}_unit": rng.uniform(0, 1e4) for p in range(24)}
+    sheet.update(Symbol=f"S{index}", Aliases=[f"alias-{index}", f"Alias {index}"], Notes="x" * 120)
+    return sheet
+
+
+def build_root(base: Path) -> Path:
+    rng = random.Random(7)
+    package = base / "corvalith"
+    package.mkdir()
+    (package / "__init__.py").write_text("")
+    extension = Path(core.__file__)
+    (package / extension.name).symlink_to(extension)
+    root = package / "data" / "active"
+    for tier in TIERS:
+        (root / tier).mkdir(parents=True)
+    # Most files in one tier, as real libraries are lopsided.
+    for index in range(FILES):
+        tier = "alloy" if index % 2 else TIERS[index % len(TIERS)]
+        (root / tier / f"Entry{index}.json").write_text(json.dumps(datasheet(rng, index)))
+    return root
+
+
+def time_subprocess(base: Path, code: str) -> float:
+    env = dict(os.environ, PYTHONPATH=str(base))
+    samples = []
+    for _ in range(RUNS):
+        result = subprocess.run([sys.executable, "-c", code], env=env, cwd=base, capture_output=True, text=True,
+                                check=True)
+        samples.append(float(result.stdout))
+    return statistics.median(samples)
+
+
+IMPORT = """
+import time
+start = time.perf_counter()
+import corvalith._corvalith_core
+print(time.perf_counter() - start)
+"""
+
+PURE_PYTHON = """
+import json, os, time
+root = {root!r}
+start = time.perf_counter()
+registry = {{}}
+for tier in {tiers!r}:
+    entries = registry.setdefault(tier, {{}})
+    directory = os.path.join(root, tier)
+    for name in os.listdir(directory):
+        stem, dot, extension = name.rpartition(".")
+        if not dot or not stem or extension != "json":
+            continue
+        try:
+            with open(os.path.join(directory, name), encoding="utf-8") as handle:
+                entries[stem] = json.load(handle)
+        except (OSError, ValueError):
+            pass
+print(time.perf_counter() - start)
+"""
+
+READ_ONLY = """
+import os, time
+root = {root!r}
+start = time.perf_counter()
+for tier in {tiers!r}:
+    directory = os.path.join(root, tier)
+    for name in os.listdir(directory):
+        with open(os.path.join(directory, name), "rb") as handle:
+            handle.read()
+print(time.perf_counter() - start)
+"""
+
+
+def main() -> None:
+    with tempfile.TemporaryDirectory() as temporary:
+        base = Path(temporary)
+        root = build_root(base)
+        size = sum(f.stat().st_size for f in root.rglob("*.json"))
+        print(f"{FILES} files, {size / FILES:.0f} bytes each on average, median of {RUNS} runs")
+        ours = time_subprocess(base, IMPORT)
+        python = time_subprocess(base, PURE_PYTHON.format(root=str(root), tiers=TIERS))
+        reading = time_subprocess(base, READ_ONLY.format(root=str(root), tiers=TIERS))
+        print(f"import corvalith._corvalith_core : {ours * 1e3:8.1f} ms")
+        print(f"pure-Python json loader         : {python * 1e3:8.1f} ms  (ours is {python / ours:.2f}x faster)")
+        print(f"reading the files only          : {reading * 1e3:8.1f} ms  (ours costs {ours / reading:.2f}x that)")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,69 @@
+// Raw volume export with its JSON sidecar.
+#include "core/export/raw_volume.hpp"
+
+#include <bit>
+#include <cstdint>
+
+#include "core/export/file_output.hpp"
+#include "core/export/x_fastest.hpp"
+#include "core/json/pretty.hpp"
+#include "core/json/value.hpp"
+
+namespace corvalith::exporting {
+
+namespace {
+
+void put_le32(char* out, float value) {
+    const auto bits = std::bit_cast<std::uint32_t>(value);
+    for (int byte = 0; byte < 4; ++byte) out[byte] = static_cast<char>((bits >> (8 * byte)) & 0xFF);
+}
+
+json::Value corner(const std::array<double, 3>& point) { return json::Array{point[0], point[1], point[2]}; }
+
+}  // namespace
+
+std::string raw_volume_bytes(const sample::PhaseMap& map, std::string_view mode) {
+    const bool occupancy = mode == "occupancy";
+    std::string bytes(map.grid.size() * 4, '\0');
+    for_each_voxel_tiled(map.dims, [&](std::uint64_t position, std::uint64_t voxel) {
+        const std::int32_t phase = map.grid[voxel];
+        const float value = occupancy ? (phase >= 0 ? 1.0f : 0.0f) : static_cast<float>(phase);
+        put_le32(bytes.data() + 4 * position, value);
+    });
+    return bytes;
+}
+
+std::string sidecar_text(std::string_view name, const sample::Bounds& bounds, double voxel_size,
+                         std::string_view mode, const sample::PhaseMap& map) {
+    json::Array phase_names(map.phases.begin(), map.phases.end());
+    json::Object sidecar;
+    sidecar.set("bounds", json::Array{corner(bounds.min), corner(bounds.max)});
+    sidecar.set("dtype", "float32");
+    sidecar.set("layout", "x-fastest");
+    sidecar.set("mode", mode);
+    sidecar.set("name", name);
+    sidecar.set("phase_names", std::move(phase_names));
+    sidecar.set("shape_xyz", json::Array{map.dims.nx, map.dims.ny, map.dims.nz});
+    sidecar.set("voxel_size_m", voxel_size);
+    return json::write_pretty(sidecar);
+}
+
+Status export_sdf_raw(std::string_view name, const std::string& out_path, const sample::Bounds& bounds,
+                      double voxel_size, std::optional<double> scale_m, std::string_view mode) {
+    if (name.empty()) return invalid_input("export_sdf_raw: name required");
+    if (voxel_size <= 0) return invalid_input("export_sdf_raw: voxel_size must be positive");
+    const std::string sidecar_path = replace_extension(out_path, "json");
+    // The sidecar would replace the volume it describes, leaving no volume behind.
+    if (sidecar_path == out_path) {
+        return invalid_input("export_sdf_raw: out_path '" + out_path +
+                             "' has the extension of its own sidecar (json); the sidecar would overwrite the volume");
+    }
+    Result<sample::PhaseMap> map = sample::voxel_phase_map(name, bounds, voxel_size, scale_m);
+    if (!map) return std::move(map).failure();
+
+    const std::string sidecar = sidecar_text(name, bounds, voxel_size, mode, *map);
+    if (Status written = write_file(out_path, raw_volume_bytes(*map, mode), Parents::Keep); !written) return written;
+    return write_file(sidecar_path, sidecar, Parents::Create);
+}
+
+}  // namespace corvalith::exporting

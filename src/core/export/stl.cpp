@@ -1,0 +1,162 @@
+// STL encodings of the boundary surface and the export call that writes them.
+#include "core/export/stl.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "core/export/file_output.hpp"
+#include "core/json/number_text.hpp"
+
+namespace corvalith::exporting {
+
+namespace {
+
+constexpr std::size_t HEADER_SIZE = 80;
+constexpr std::size_t FACET_SIZE = 50;  // twelve binary32 values and a 16-bit attribute word
+
+// Nearest binary32, also for magnitudes beyond its range, where a plain conversion is undefined.
+float to_binary32(double value) {
+    constexpr double LARGEST = std::numeric_limits<float>::max();
+    // Halfway between the largest binary32 and 2^128; the tie rounds to even, which is infinity.
+    constexpr double HALFWAY_TO_INFINITY = LARGEST + 0x1p103;
+    const double magnitude = std::fabs(value);
+    const float sign = std::signbit(value) ? -1.0f : 1.0f;
+    if (magnitude >= HALFWAY_TO_INFINITY) return sign * std::numeric_limits<float>::infinity();
+    if (magnitude > LARGEST) return sign * std::numeric_limits<float>::max();
+    return static_cast<float>(value);
+}
+
+char* put_u32(char* out, std::uint32_t value) {
+    for (int byte = 0; byte < 4; ++byte) out[byte] = static_cast<char>((value >> (8 * byte)) & 0xFFu);
+    return out + 4;
+}
+
+std::uint32_t binary32_bits(double value) { return std::bit_cast<std::uint32_t>(to_binary32(value)); }
+
+// The binary32 bits of every plane coordinate, so each is rounded once per plane rather than once
+// per facet vertex.
+std::array<std::vector<std::uint32_t>, 3> plane_bits(const LatticePlanes& planes) {
+    std::array<std::vector<std::uint32_t>, 3> bits;
+    for (int axis = 0; axis < 3; ++axis) {
+        bits[axis].reserve(planes.along[axis].size());
+        for (double coordinate : planes.along[axis]) bits[axis].push_back(binary32_bits(coordinate));
+    }
+    return bits;
+}
+
+// The normal of each side (LatticeFace::side).
+std::array<Point, 6> side_normals() {
+    std::array<Point, 6> normals;
+    for (int axis = 0; axis < 3; ++axis) {
+        for (int sign : {-1, 1}) {
+            const LatticeFace face{axis, sign, 0, {}};
+            normals[static_cast<std::size_t>(face.side())] = face.normal();
+        }
+    }
+    return normals;
+}
+
+std::string stl_header(std::string_view name) {
+    std::string header = "corvalith ";
+    header.append(name.substr(0, HEADER_SIZE - std::min(header.size(), HEADER_SIZE)));
+    header.resize(HEADER_SIZE, '\0');
+    return header;
+}
+
+std::size_t longest(const std::vector<std::string>& texts) {
+    std::size_t width = 0;
+    for (const std::string& text : texts) width = std::max(width, text.size());
+    return width;
+}
+
+std::string facet_normal_line(const Point& normal) {
+    return "  facet normal " + json::fixed6(normal[0]) + " " + json::fixed6(normal[1]) + " " +
+           json::fixed6(normal[2]) + "\n";
+}
+
+}  // namespace
+
+Result<std::string> binary_stl(const sample::PhaseMap& map, const Point& min_corner, double voxel_size,
+                               std::string_view name) {
+    const std::uint64_t facets = 2 * boundary_quad_count(map);
+    if (facets > std::numeric_limits<std::uint32_t>::max()) {
+        return operating_failure("export_stl: " + std::to_string(facets) +
+                                 " facets exceed the 32-bit facet count of binary STL");
+    }
+    std::string bytes = stl_header(name);
+    bytes.reserve(HEADER_SIZE + 4 + FACET_SIZE * facets);
+    char count[4];
+    put_u32(count, static_cast<std::uint32_t>(facets));
+    bytes.append(count, 4);
+
+    const std::array<std::vector<std::uint32_t>, 3> bits = plane_bits(lattice_planes(map, min_corner, voxel_size));
+    const std::array<Point, 6> normals = side_normals();
+    for_each_boundary_face(map, [&](const LatticeFace& face) {
+        const Point& normal = normals[static_cast<std::size_t>(face.side())];
+        const std::array<LatticePoint, 4> corners{face.corner(0), face.corner(1), face.corner(2), face.corner(3)};
+        for (const auto& facet : facet_corners(normal)) {
+            char record[FACET_SIZE] = {};  // the attribute word stays 0
+            char* out = record;
+            for (double component : normal) out = put_u32(out, binary32_bits(component));
+            for (int corner : facet) {
+                for (int axis = 0; axis < 3; ++axis) out = put_u32(out, bits[axis][corners[corner][axis]]);
+            }
+            bytes.append(record, FACET_SIZE);
+        }
+    });
+    return bytes;
+}
+
+std::string ascii_stl(const sample::PhaseMap& map, const Point& min_corner, double voxel_size,
+                      std::string_view name) {
+    static constexpr std::string_view LOOP_START = "    outer loop\n";
+    static constexpr std::string_view VERTEX = "\t  vertex ";
+    static constexpr std::string_view LOOP_END = "    endloop\n  endfacet\n";
+
+    const PlaneTexts texts = plane_texts(lattice_planes(map, min_corner, voxel_size));
+    const std::array<Point, 6> normals = side_normals();
+    std::array<std::string, 6> normal_lines;
+    for (std::size_t side = 0; side < 6; ++side) normal_lines[side] = facet_normal_line(normals[side]);
+
+    // An upper bound of the size, so the text grows once.
+    std::size_t normal_width = 0;
+    for (const std::string& line : normal_lines) normal_width = std::max(normal_width, line.size());
+    const std::size_t vertex_width = VERTEX.size() + longest(texts[0]) + longest(texts[1]) + longest(texts[2]) + 3;
+    const std::size_t facet_width = normal_width + LOOP_START.size() + 3 * vertex_width + LOOP_END.size();
+    std::string text;
+    text.reserve(2 * (name.size() + 10) + 2 * boundary_quad_count(map) * facet_width);
+
+    text.append("solid ").append(name).append("\n");
+    for_each_boundary_face(map, [&](const LatticeFace& face) {
+        const std::string& normal_line = normal_lines[static_cast<std::size_t>(face.side())];
+        for (const auto& corners : facet_corners(normals[static_cast<std::size_t>(face.side())])) {
+            text.append(normal_line).append(LOOP_START);
+            for (int corner : corners) {
+                const LatticePoint point = face.corner(corner);
+                text.append(VERTEX).append(texts[0][point[0]]).append(" ").append(texts[1][point[1]]);
+                text.append(" ").append(texts[2][point[2]]).append("\n");
+            }
+            text.append(LOOP_END);
+        }
+    });
+    text.append("endsolid ").append(name).append("\n");
+    return text;
+}
+
+Status export_stl(std::string_view name, const std::string& out_path, const sample::Bounds& bounds,
+                  double voxel_size, std::optional<double> scale_m, bool binary) {
+    if (name.empty()) return invalid_input("export_stl: name required");
+    if (voxel_size <= 0) return invalid_input("export_stl: voxel_size must be positive");
+    Result<sample::PhaseMap> map = sample::voxel_phase_map(name, bounds, voxel_size, scale_m);
+    if (!map) return std::move(map).failure();
+
+    if (!binary) return write_file(out_path, ascii_stl(*map, bounds.min, voxel_size, name), Parents::Create);
+    Result<std::string> bytes = binary_stl(*map, bounds.min, voxel_size, name);
+    if (!bytes) return std::move(bytes).failure();
+    return write_file(out_path, *bytes, Parents::Keep);
+}
+
+}  // namespace corvalith::exporting

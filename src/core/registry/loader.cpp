@@ -1,0 +1,98 @@
+// Loading the datasheet directory. The files of all tiers are listed first and then parsed
+// file by file on the worker pool, so one large tier does not leave the other workers idle.
+#include "core/registry/loader.hpp"
+
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "core/json/reader.hpp"
+#include "core/registry/registry.hpp"
+#include "core/registry/worker_pool.hpp"
+#include "core/text/unicode.hpp"
+
+namespace corvalith {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct DatasheetFile {
+    Tier tier;
+    fs::path path;
+    std::string name;
+};
+
+// The entry name of a listing entry: the stem of "<stem>.json" (the extension compared exactly,
+// a leading dot not counting as one), when that stem is valid UTF-8.
+std::optional<std::string> entry_name(const fs::path& file_name) {
+    const std::string name = file_name.native();
+    const auto dot = name.find_last_of('.');
+    if (dot == std::string::npos || dot == 0 || name.compare(dot + 1, std::string::npos, "json") != 0) {
+        return std::nullopt;
+    }
+    std::string stem = name.substr(0, dot);
+    if (!text::is_valid_utf8(stem)) return std::nullopt;
+    return stem;
+}
+
+void list_tier(const fs::path& root, Tier tier, std::vector<DatasheetFile>& files) {
+    const fs::path directory = root / tier_name(tier);
+    std::error_code error;
+    if (!fs::is_directory(directory, error)) return;
+    fs::directory_iterator it(directory, error);
+    if (error) return;
+    // A failed read of the listing ends it; the files listed so far are still loaded.
+    for (; !error && it != fs::directory_iterator(); it.increment(error)) {
+        if (auto name = entry_name(it->path().filename())) files.push_back({tier, it->path(), std::move(*name)});
+    }
+}
+
+std::optional<std::string> read_text(const fs::path& path) {
+    std::ifstream stream(path, std::ios::binary | std::ios::ate);
+    if (!stream) return std::nullopt;
+    const std::streamoff size = stream.tellg();
+    if (size < 0) return std::nullopt;
+    std::string content(static_cast<std::size_t>(size), '\0');
+    stream.seekg(0);
+    if (!stream.read(content.data(), size) || !text::is_valid_utf8(content)) return std::nullopt;
+    return content;
+}
+
+void load_file(const DatasheetFile& file) {
+    std::error_code error;
+    if (fs::is_directory(file.path, error)) return;  // a directory named "x.json"
+    std::optional<std::string> content = read_text(file.path);
+    if (!content) return;
+    json::ParseResult parsed = json::parse(*content);
+    if (!parsed.ok) return;
+    (void)DATA().insert_entry(tier_name(file.tier), file.name, std::move(parsed.value));
+}
+
+}  // namespace
+
+Status load_all_tiers(const std::string& root_text) {
+    const fs::path root(root_text);
+    std::error_code error;
+    const fs::file_status status = fs::status(root, error);
+    if (error || !fs::exists(status)) {
+        return operating_failure("data_loader::load_all_tiers: root does not exist: " + root_text);
+    }
+    if (!fs::is_directory(status)) {
+        return operating_failure("data_loader::load_all_tiers: root is not a directory: " + root_text);
+    }
+    DATA().set_data_root(root_text);
+
+    std::vector<DatasheetFile> files;
+    for (std::size_t t = 0; t < TIER_COUNT; ++t) list_tier(root, static_cast<Tier>(t), files);
+    parallel_for(files.size(), [&files](std::size_t i) {
+        try {
+            load_file(files[i]);
+        } catch (const std::exception&) {
+            // Out of memory on one file: skip it like any other file that cannot be loaded.
+        }
+    });
+    return Done{};
+}
+
+}  // namespace corvalith

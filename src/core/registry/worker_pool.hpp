@@ -1,0 +1,13 @@
+// Data-parallel work for the start-up load: one worker per logical processor.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+
+namespace corvalith {
+
+// Calls body(i) for every i in [0, count) on the worker threads and waits for all of them.
+// The body must not throw; items are handed out one at a time, so uneven items balance out.
+void parallel_for(std::size_t count, const std::function<void(std::size_t)>& body);
+
+}  // namespace corvalith

@@ -1,0 +1,138 @@
+// Argument conversions and result objects.
+#include "pyfacade/convert.hpp"
+
+#include <string_view>
+
+#include "core/json/writer.hpp"
+
+namespace corvalith::facade {
+
+namespace {
+
+// "'T' object cannot be converted to 'L'", T the qualified name of the object's type.
+bool conversion_error(PyObject* object, const char* label) {
+    PyObject* qualname = PyType_GetQualName(Py_TYPE(object));
+    if (qualname == nullptr) return false;
+    PyErr_Format(PyExc_TypeError, "'%U' object cannot be converted to '%s'", qualname, label);
+    Py_DECREF(qualname);
+    return false;
+}
+
+// numpy's boolean scalar (numpy.bool, formerly numpy.bool_), recognised without importing numpy.
+bool is_numpy_bool(PyObject* object) {
+    PyObject* module = PyType_GetModuleName(Py_TYPE(object));
+    if (module == nullptr) {
+        PyErr_Clear();
+        return false;
+    }
+    PyObject* name = PyType_GetName(Py_TYPE(object));
+    const bool match = name != nullptr && PyUnicode_EqualToUTF8(module, "numpy") &&
+                       (PyUnicode_EqualToUTF8(name, "bool_") || PyUnicode_EqualToUTF8(name, "bool"));
+    if (name == nullptr) PyErr_Clear();
+    Py_XDECREF(name);
+    Py_DECREF(module);
+    return match;
+}
+
+}  // namespace
+
+bool convert(PyObject* object, std::string& out) {
+    if (!PyUnicode_Check(object)) return conversion_error(object, "str");
+    Py_ssize_t size = 0;
+    const char* data = PyUnicode_AsUTF8AndSize(object, &size);
+    if (data == nullptr) return false;
+    out.assign(data, static_cast<std::size_t>(size));
+    return true;
+}
+
+bool convert(PyObject* object, double& out) {
+    if (PyFloat_CheckExact(object)) {
+        out = PyFloat_AS_DOUBLE(object);
+        return true;
+    }
+    const double value = PyFloat_AsDouble(object);
+    if (value == -1.0 && PyErr_Occurred()) return false;
+    out = value;
+    return true;
+}
+
+bool convert(PyObject* object, std::uint64_t& out) {
+    PyObject* index = PyNumber_Index(object);
+    if (index == nullptr) return false;
+    const unsigned long long value = PyLong_AsUnsignedLongLong(index);
+    Py_DECREF(index);
+    if (value == static_cast<unsigned long long>(-1) && PyErr_Occurred()) return false;
+    out = value;
+    return true;
+}
+
+bool convert(PyObject* object, bool& out) {
+    if (object == Py_True || object == Py_False) {
+        out = object == Py_True;
+        return true;
+    }
+    if (!is_numpy_bool(object)) return conversion_error(object, "bool");
+    const int truth = PyObject_IsTrue(object);
+    if (truth < 0) return false;
+    out = truth == 1;
+    return true;
+}
+
+bool convert(PyObject* object, Dict& out) {
+    if (!PyDict_Check(object)) return conversion_error(object, "dict");
+    out.object = object;
+    return true;
+}
+
+bool check_sequence(PyObject* object) {
+    if (PyUnicode_Check(object)) {
+        PyErr_SetString(PyExc_TypeError, "a 'str' cannot be converted to a list; pass a list or tuple");
+        return false;
+    }
+    if (!PySequence_Check(object)) return conversion_error(object, "Sequence");
+    return true;
+}
+
+bool check_tuple(PyObject* object, Py_ssize_t length) {
+    if (!PyTuple_Check(object)) return conversion_error(object, "tuple");
+    if (PyTuple_GET_SIZE(object) != length) {
+        PyErr_Format(PyExc_ValueError, "expected tuple of length %zd, but got tuple of length %zd", length,
+                     PyTuple_GET_SIZE(object));
+        return false;
+    }
+    return true;
+}
+
+PyObject* to_python(const std::string& text) {
+    return PyUnicode_FromStringAndSize(text.data(), static_cast<Py_ssize_t>(text.size()));
+}
+
+PyObject* to_python(double value) { return PyFloat_FromDouble(value); }
+
+PyObject* to_python(bool value) { return Py_NewRef(value ? Py_True : Py_False); }
+
+PyObject* to_python(std::int64_t value) { return PyLong_FromLongLong(value); }
+
+PyObject* none() { return Py_NewRef(Py_None); }
+
+PyObject* json_to_python(const json::Value& value) {
+    const std::string text = json::write_compact(value);
+    PyObject* name = PyUnicode_FromString("json");
+    if (name == nullptr) return nullptr;
+    PyObject* json_module = PyImport_Import(name);
+    Py_DECREF(name);
+    if (json_module == nullptr) return nullptr;
+    PyObject* method = PyUnicode_FromString("loads");
+    PyObject* argument = method == nullptr ? nullptr : to_python(text);
+    PyObject* result = nullptr;
+    if (argument != nullptr) {
+        PyObject* call[] = {json_module, argument};
+        result = PyObject_VectorcallMethod(method, call, 2 | PY_VECTORCALL_ARGUMENTS_OFFSET, nullptr);
+    }
+    Py_XDECREF(argument);
+    Py_XDECREF(method);
+    Py_DECREF(json_module);
+    return result;
+}
+
+}  // namespace corvalith::facade

@@ -1,0 +1,79 @@
+// Entry points of the mesh exporters (STL, OBJ with MTL). Every failure of theirs, a missing
+// datasheet included, reaches Python as RuntimeError.
+#include <array>
+#include <optional>
+#include <string>
+
+#include "core/export/obj.hpp"
+#include "core/export/stl.hpp"
+#include "pyfacade/binder.hpp"
+#include "pyfacade/entries.hpp"
+#include "pyfacade/errors.hpp"
+
+namespace corvalith::facade {
+
+namespace {
+
+using BoundsArgument = std::array<std::array<double, 3>, 2>;
+
+sample::Bounds to_bounds(const BoundsArgument& corners) { return {corners[0], corners[1]}; }
+
+constexpr const char* EXPORT_STL_PARAMS[] = {"name", "out_path", "bounds", "voxel_size", "scale_m", "binary"};
+constexpr Signature EXPORT_STL{"py_export_stl", EXPORT_STL_PARAMS, 4};
+
+CORVALITH_FASTCALL(py_export_stl) {
+    return guarded([&]() -> PyObject* {
+        std::string name, out_path;
+        BoundsArgument bounds{};
+        double voxel_size = 0;
+        std::optional<double> scale_m;
+        bool binary = true;
+        if (!parse_arguments(EXPORT_STL, args, nargs, kwnames, name, out_path, bounds, voxel_size, scale_m, binary)) {
+            return nullptr;
+        }
+        const Status written =
+            exporting::export_stl(name, out_path, to_bounds(bounds), voxel_size, scale_m, binary);
+        if (!written) return raise(PyExc_RuntimeError, written.failure().message);
+        return to_python(out_path);
+    });
+}
+
+constexpr const char* EXPORT_OBJ_PARAMS[] = {"name", "obj_path", "bounds", "voxel_size", "scale_m"};
+constexpr Signature EXPORT_OBJ{"py_export_obj", EXPORT_OBJ_PARAMS, 4};
+
+CORVALITH_FASTCALL(py_export_obj) {
+    return guarded([&]() -> PyObject* {
+        std::string name, obj_path;
+        BoundsArgument bounds{};
+        double voxel_size = 0;
+        std::optional<double> scale_m;
+        if (!parse_arguments(EXPORT_OBJ, args, nargs, kwnames, name, obj_path, bounds, voxel_size, scale_m)) {
+            return nullptr;
+        }
+        const Result<exporting::ObjPaths> paths =
+            exporting::export_obj(name, obj_path, to_bounds(bounds), voxel_size, scale_m);
+        if (!paths) return raise(PyExc_RuntimeError, paths.failure().message);
+        PyObject* obj = to_python(paths->obj_path);
+        PyObject* mtl = obj == nullptr ? nullptr : to_python(paths->mtl_path);
+        PyObject* pair = mtl == nullptr ? nullptr : PyTuple_Pack(2, obj, mtl);
+        Py_XDECREF(obj);
+        Py_XDECREF(mtl);
+        return pair;
+    });
+}
+
+}  // namespace
+
+PyMethodDef py_export_stl_def = {
+    "py_export_stl", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(py_export_stl)),
+    METH_FASTCALL | METH_KEYWORDS,
+    "py_export_stl(name, out_path, bounds, voxel_size, scale_m=None, binary=True)\n--\n\n"
+    "Write a binary or ASCII STL surface mesh. Returns output path."};
+
+PyMethodDef py_export_obj_def = {
+    "py_export_obj", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(py_export_obj)),
+    METH_FASTCALL | METH_KEYWORDS,
+    "py_export_obj(name, obj_path, bounds, voxel_size, scale_m=None)\n--\n\n"
+    "Write OBJ + MTL files. Returns (obj_path, mtl_path)."};
+
+}  // namespace corvalith::facade

@@ -1,0 +1,84 @@
+// Entry points of the registry functions: lookup by specification, saving entries and listing tiers.
+#include "core/get/lookup.hpp"
+#include "core/json/reader.hpp"
+#include "core/registry/registry.hpp"
+#include "pyfacade/binder.hpp"
+#include "pyfacade/entries.hpp"
+#include "pyfacade/errors.hpp"
+
+namespace corvalith::facade {
+
+namespace {
+
+constexpr const char* GET_PARAMS[] = {"spec", "scope_str"};
+constexpr Signature GET{"py_get", GET_PARAMS, 1};
+
+CORVALITH_FASTCALL(py_get) {
+    return guarded([&]() -> PyObject* {
+        std::string spec;
+        std::optional<std::string> scope_str;
+        if (!parse_arguments(GET, args, nargs, kwnames, spec, scope_str)) return nullptr;
+        Result<json::Value> entry = get::lookup_by_spec(spec, scope_str);
+        // Every failure of a lookup, formula errors included, is a KeyError.
+        if (!entry) return raise(PyExc_KeyError, entry.failure().message);
+        return json_to_python(*entry);
+    });
+}
+
+constexpr const char* SAVE_PARAMS[] = {"name", "data_json", "tier_str"};
+constexpr Signature SAVE{"py_save", SAVE_PARAMS, 3};
+
+CORVALITH_FASTCALL(py_save) {
+    return guarded([&]() -> PyObject* {
+        std::string name, data_json, tier_str;
+        if (!parse_arguments(SAVE, args, nargs, kwnames, name, data_json, tier_str)) return nullptr;
+        if (name.empty()) CORVALITH_FAULT("py_save: name must be non-empty");
+        if (tier_str.empty()) CORVALITH_FAULT("py_save: tier_str must be non-empty");
+        json::ParseResult parsed = json::parse(data_json);
+        if (!parsed.ok) return raise(PyExc_ValueError, "data_json is not valid JSON: " + parsed.error.message());
+        const std::optional<Tier> tier = parse_tier(tier_str);
+        if (!tier) return raise(PyExc_ValueError, "unknown tier: " + tier_str);
+        auto displaced = DATA().insert_entry(tier_name(*tier), std::move(name), std::move(parsed.value));
+        if (!displaced) return raise_failure(displaced.failure());
+        return *displaced ? json_to_python(**displaced) : none();
+    });
+}
+
+PyObject* py_list_tiers(PyObject* /*module*/, PyObject* /*unused*/) {
+    return guarded([]() -> PyObject* {
+        const std::vector<std::string> names = DATA().tier_names();
+        PyObject* list = PyList_New(static_cast<Py_ssize_t>(names.size()));
+        if (list == nullptr) return nullptr;
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            PyObject* name = to_python(names[i]);
+            if (name == nullptr) {
+                Py_DECREF(list);
+                return nullptr;
+            }
+            PyList_SET_ITEM(list, static_cast<Py_ssize_t>(i), name);
+        }
+        return list;
+    });
+}
+
+}  // namespace
+
+PyMethodDef py_get_def = {
+    "py_get", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(py_get)), METH_FASTCALL | METH_KEYWORDS,
+    "py_get(spec, scope_str=None)\n--\n\n"
+    "Accelerated twin of `corvalith.get.Get`.\n\n"
+    "`scope_str` is the optional tier name (for example \"atom\" or \"alloy\") or None for cross-tier search.\n"
+    "Returns a Python dict."};
+
+PyMethodDef py_save_def = {
+    "py_save", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(py_save)), METH_FASTCALL | METH_KEYWORDS,
+    "py_save(name, data_json, tier_str)\n--\n\n"
+    "Accelerated twin of `corvalith.get.Save`.\n\n"
+    "`data_json` is a JSON-encoded string (the dict to store).\n"
+    "`tier_str` is the tier name (for example \"alloy\").\n"
+    "Returns the previous entry dict if one was displaced, else None."};
+
+PyMethodDef py_list_tiers_def = {"py_list_tiers", py_list_tiers, METH_NOARGS,
+                                 "py_list_tiers()\n--\n\nAccelerated twin of `corvalith.get.list_tiers`."};
+
+}  // namespace corvalith::facade

@@ -1,0 +1,148 @@
+// Module entry: the sub-interpreter guard, the start-up data load, the function table in
+// registration order, __all__ and __version__. The module object is kept for the process.
+#include <atomic>
+#include <cstdint>
+
+#include "pyfacade/entries.hpp"
+#include "pyfacade/errors.hpp"
+#include "pyfacade/startup.hpp"
+
+namespace corvalith::facade {
+
+namespace {
+
+constexpr const char* VERSION = "2.0.2";
+
+PyObject* is_native_backend(PyObject* /*module*/, PyObject* /*unused*/) { return Py_NewRef(Py_True); }
+
+PyObject* version_native(PyObject* /*module*/, PyObject* /*unused*/) { return PyUnicode_FromString(VERSION); }
+
+}  // namespace
+
+PyMethodDef is_native_backend_def = {
+    "is_native_backend", is_native_backend, METH_NOARGS,
+    "is_native_backend()\n--\n\n"
+    "Sentinel the Python facade probes to confirm that the native backend loaded successfully."};
+
+PyMethodDef version_native_def = {"version_native", version_native, METH_NOARGS,
+                                  "version_native()\n--\n\nReturns the version of the native backend."};
+
+namespace {
+
+// Registration order of the module's functions.
+PyMethodDef* const FUNCTIONS[] = {
+    &py_get_def,
+    &py_save_def,
+    &py_data_sheet_def,
+    &py_list_tiers_def,
+    &py_export_glsl_def,
+    &py_kabsch_rmsd_def,
+    &py_build_backbone_def,
+    &py_build_backbone_from_entry_def,
+    &py_ramachandran_region_def,
+    &py_optimize_alloy_def,
+    &py_export_hlsl_def,
+    &py_export_sdf_raw_def,
+    &py_export_vtk_legacy_def,
+    &py_export_stl_def,
+    &py_export_obj_def,
+    &is_native_backend_def,
+    &version_native_def,
+};
+
+PyModuleDef MODULE_DEF = {
+    PyModuleDef_HEAD_INIT,
+    "_corvalith_core",
+    "`corvalith._corvalith_core` module entry point.\n"
+    "\n"
+    "On import the module resolves the `corvalith/data/active/` data path from the\n"
+    "installed Python package and eagerly loads all datasheets into the registry\n"
+    "`DATA`, which every function of this module then serves.",
+    0, nullptr, nullptr, nullptr, nullptr, nullptr,
+};
+
+std::atomic<std::int64_t> first_interpreter{-1};
+PyObject* kept_module = nullptr;
+
+// Appends the name to __all__ (created as an empty list when missing), then sets the attribute.
+bool add_public(PyObject* module, PyObject* name, PyObject* value) {
+    PyObject* all = PyObject_GetAttrString(module, "__all__");
+    if (all == nullptr) {
+        if (!PyErr_ExceptionMatches(PyExc_AttributeError)) return false;
+        PyErr_Clear();
+        all = PyList_New(0);
+        if (all == nullptr || PyObject_SetAttrString(module, "__all__", all) < 0) {
+            Py_XDECREF(all);
+            return false;
+        }
+    }
+    if (!PyList_Check(all)) {
+        PyErr_SetString(PyExc_TypeError, "__all__ must be a list");
+        Py_DECREF(all);
+        return false;
+    }
+    const bool added = PyList_Append(all, name) == 0 && PyObject_SetAttr(module, name, value) == 0;
+    Py_DECREF(all);
+    return added;
+}
+
+bool register_function(PyObject* module, PyObject* module_name, PyMethodDef* definition) {
+    PyObject* function = PyCMethod_New(definition, module, module_name, nullptr);
+    if (function == nullptr) return false;
+    PyObject* name = PyObject_GetAttrString(function, "__name__");
+    const bool added = name != nullptr && add_public(module, name, function);
+    Py_XDECREF(name);
+    Py_DECREF(function);
+    return added;
+}
+
+bool run_module_body(PyObject* module) {
+    load_startup_data();
+    PyObject* module_name = PyModule_GetNameObject(module);
+    if (module_name == nullptr) return false;
+    bool ok = true;
+    for (PyMethodDef* definition : FUNCTIONS) {
+        if (!(ok = register_function(module, module_name, definition))) break;
+    }
+    Py_DECREF(module_name);
+    if (!ok) return false;
+
+    PyObject* version = PyUnicode_FromString(VERSION);
+    PyObject* version_name = PyUnicode_FromString("__version__");
+    ok = version != nullptr && version_name != nullptr && add_public(module, version_name, version);
+    Py_XDECREF(version);
+    Py_XDECREF(version_name);
+    // Catchable by name; deliberately not part of __all__.
+    PyObject* fault = ok ? internal_fault_type() : nullptr;
+    return fault != nullptr && PyModule_AddObjectRef(module, "InternalFault", fault) == 0;
+}
+
+PyObject* initialise() {
+    const std::int64_t interpreter = PyInterpreterState_GetID(PyInterpreterState_Get());
+    if (interpreter == -1) return nullptr;
+    std::int64_t expected = -1;
+    if (!first_interpreter.compare_exchange_strong(expected, interpreter) && expected != interpreter) {
+        PyErr_SetString(PyExc_ImportError,
+                        "corvalith._corvalith_core does not support sub-interpreters: it can be imported "
+                        "only in the interpreter that imported it first");
+        return nullptr;
+    }
+    if (kept_module != nullptr) return Py_NewRef(kept_module);
+
+    PyObject* module = PyModule_Create2(&MODULE_DEF, 1013);
+    if (module == nullptr) return nullptr;
+    if (!run_module_body(module)) {
+        Py_DECREF(module);
+        return nullptr;
+    }
+    kept_module = Py_NewRef(module);
+    return module;
+}
+
+}  // namespace
+
+}  // namespace corvalith::facade
+
+PyMODINIT_FUNC PyInit__corvalith_core() {
+    return corvalith::facade::guarded([] { return corvalith::facade::initialise(); });
+}

@@ -1,0 +1,60 @@
+"""Shared fixtures. The registry loads once per process and cannot be cleared, so tests that need
+their own data root build a small `corvalith` package in tmp_path and import the extension in a
+subprocess with that package first on PYTHONPATH."""
+
+from __future__ import annotations
+
+import os
+import subprocess
+import sys
+from dataclasses import dataclass
+from pathlib import Path
+
+import pytest
+
+import corvalith._corvalith_core as core
+
+SHARED_DATA = Path(__file__).resolve().parents[1].parent / "shared" / "data"
+
+
+@dataclass
+class FixturePackage:
+    """A `corvalith` package in tmp_path holding the built extension and a data root of our own."""
+
+    path: Path  # the folder to put on PYTHONPATH
+
+    @property
+    def package(self) -> Path:
+        return self.path / "corvalith"
+
+    @property
+    def data_root(self) -> Path:
+        return self.package / "data" / "active"
+
+    def write(self, relative: str, content: str | bytes) -> Path:
+        """Writes a file below data/active, creating its folders."""
+        target = self.data_root / relative
+        target.parent.mkdir(parents=True, exist_ok=True)
+        if isinstance(content, bytes):
+            target.write_bytes(content)
+        else:
+            target.write_text(content, encoding="utf-8")
+        return target
+
+    def run(self, code: str) -> subprocess.CompletedProcess[str]:
+        """Runs Python code in a fresh interpreter that imports this package."""
+        env = dict(os.environ, PYTHONPATH=str(self.path))
+        return subprocess.run(
+            [sys.executable, "-c", code], cwd=self.path, env=env, capture_output=True, text=True, timeout=300
+        )
+
+
+@pytest.fixture
+def fixture_package(tmp_path: Path) -> FixturePackage:
+    fixture = FixturePackage(tmp_path / "site")
+    fixture.package.mkdir(parents=True)
+    (fixture.package / "__init__.py").write_text("")
+    extension = Path(core.__file__)
+    (fixture.package / extension.name).symlink_to(extension)
+    fixture.data_root.mkdir(parents=True)
+    return fixture
