@@ -241,7 +241,8 @@ TEST_F(SampleVoxelSample, CentimetreScalesGiveTheMeanEverywhere) {
 TEST_F(SampleVoxelSample, MatchesOneSamplePointPerVoxel) {
     const Bounds box{{-0.004, 0.001, -0.002}, {0.003, 0.006, 0.001}};
     for (const std::optional<double> scale : {std::optional<double>{}, std::optional<double>{0.0007}}) {
-        const Result<std::vector<double>> values = voxel_sample("sample_test_voxels_mixed", "density", box, 0.0005, scale);
+        const Result<std::vector<double>> values =
+            voxel_sample("sample_test_voxels_mixed", "density", box, 0.0005, scale);
         ASSERT_TRUE(values.ok());
         const GridDims dims = grid_dims(box, 0.0005);
         ASSERT_EQ(values->size(), *dims.count());

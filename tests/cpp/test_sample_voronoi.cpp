@@ -52,8 +52,11 @@ TEST(SamplePhaseAt, FailsForUnusableFractions) {
 
 TEST(SamplePhaseAt, SkipsNonNumericFractions) {
     const json::Value entry = object({{"phase_volume_fractions", object({{"a", "9"}, {"b", 1}})}});
-    for (double x = -0.01; x < 0.01; x += 0.0007) EXPECT_EQ(failure_text(phase_at(entry, {x, 0, 0}, 0.001)), "<no failure>");
-    EXPECT_EQ(*phase_at(entry, ORIGIN_CELL, 0.001), "b");
+    for (int i = -15; i < 15; ++i) {
+        const Result<std::string> phase = phase_at(entry, {i * 0.0007, 0, 0}, 0.001);
+        ASSERT_TRUE(phase.ok());
+        EXPECT_EQ(*phase, "b");
+    }
 }
 
 TEST(SamplePhaseAt, PointsSharingCellFloorsShareThePhase) {
@@ -103,7 +106,9 @@ TEST(SampleEffectiveProperty, FallsBackToTheTopLevelMember) {
     const json::Value strings = object({{"density", 8}, {"phase_volume_fractions", object({{"a", "1"}})}});
     const json::Value empty = object({{"density", 8}, {"phase_volume_fractions", object({})}});
     const json::Value not_an_object = object({{"density", 8}, {"phase_volume_fractions", 1}});
-    for (const json::Value& entry : {strings, empty, not_an_object}) EXPECT_EQ(*effective_property(entry, "density"), 8.0);
+    for (const json::Value& entry : {strings, empty, not_an_object}) {
+        EXPECT_EQ(*effective_property(entry, "density"), 8.0);
+    }
     EXPECT_EQ(failure_text(effective_property(strings, "mass")), "sample: property 'mass' missing or non-numeric");
     EXPECT_EQ(failure_text(effective_property(json::Value(true), "mass")),
               "sample: property 'mass' missing or non-numeric");
