@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/json/value.hpp"
+#include "core/sample/grid.hpp"
 #include "pyfacade/python.hpp"
 
 namespace corvalith::facade {
@@ -87,6 +88,14 @@ bool convert(PyObject* object, std::optional<T>& out) {
     T value{};
     if (!convert(object, value)) return false;
     out = std::move(value);
+    return true;
+}
+
+// A box: a tuple of two corner tuples of three numbers, ((x0, y0, z0), (x1, y1, z1)).
+inline bool convert(PyObject* object, sample::Bounds& out) {
+    std::array<std::array<double, 3>, 2> corners{};
+    if (!convert(object, corners)) return false;
+    out = {corners[0], corners[1]};
     return true;
 }
 

@@ -33,6 +33,8 @@ extern PyMethodDef py_optimize_alloy_def;
 // export_mesh_entries.cpp
 extern PyMethodDef py_export_stl_def;
 extern PyMethodDef py_export_obj_def;
+// fourier_entries.cpp
+extern PyMethodDef py_bake_fourier_def;
 // module.cpp
 extern PyMethodDef is_native_backend_def;
 extern PyMethodDef version_native_def;

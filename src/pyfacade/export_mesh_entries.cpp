@@ -14,17 +14,13 @@ namespace corvalith::facade {
 
 namespace {
 
-using BoundsArgument = std::array<std::array<double, 3>, 2>;
-
-sample::Bounds to_bounds(const BoundsArgument& corners) { return {corners[0], corners[1]}; }
-
 constexpr const char* EXPORT_STL_PARAMS[] = {"name", "out_path", "bounds", "voxel_size", "scale_m", "binary"};
 constexpr Signature EXPORT_STL{"py_export_stl", EXPORT_STL_PARAMS, 4};
 
 CORVALITH_FASTCALL(py_export_stl) {
     return guarded([&]() -> PyObject* {
         std::string name, out_path;
-        BoundsArgument bounds{};
+        sample::Bounds bounds{};
         double voxel_size = 0;
         std::optional<double> scale_m;
         bool binary = true;
@@ -32,7 +28,7 @@ CORVALITH_FASTCALL(py_export_stl) {
             return nullptr;
         }
         const Status written =
-            exporting::export_stl(name, out_path, to_bounds(bounds), voxel_size, scale_m, binary);
+            exporting::export_stl(name, out_path, bounds, voxel_size, scale_m, binary);
         if (!written) return raise(PyExc_RuntimeError, written.failure().message);
         return to_python(out_path);
     });
@@ -44,14 +40,14 @@ constexpr Signature EXPORT_OBJ{"py_export_obj", EXPORT_OBJ_PARAMS, 4};
 CORVALITH_FASTCALL(py_export_obj) {
     return guarded([&]() -> PyObject* {
         std::string name, obj_path;
-        BoundsArgument bounds{};
+        sample::Bounds bounds{};
         double voxel_size = 0;
         std::optional<double> scale_m;
         if (!parse_arguments(EXPORT_OBJ, args, nargs, kwnames, name, obj_path, bounds, voxel_size, scale_m)) {
             return nullptr;
         }
         const Result<exporting::ObjPaths> paths =
-            exporting::export_obj(name, obj_path, to_bounds(bounds), voxel_size, scale_m);
+            exporting::export_obj(name, obj_path, bounds, voxel_size, scale_m);
         if (!paths) return raise(PyExc_RuntimeError, paths.failure().message);
         PyObject* obj = to_python(paths->obj_path);
         PyObject* mtl = obj == nullptr ? nullptr : to_python(paths->mtl_path);

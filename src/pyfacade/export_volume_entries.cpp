@@ -9,25 +9,21 @@ namespace corvalith::facade {
 
 namespace {
 
-using Corners = std::array<std::array<double, 3>, 2>;
-
-sample::Bounds to_bounds(const Corners& corners) { return {corners[0], corners[1]}; }
-
 constexpr const char* SDF_RAW_PARAMS[] = {"name", "out_path", "bounds", "voxel_size", "scale_m", "mode"};
 constexpr Signature SDF_RAW{"py_export_sdf_raw", SDF_RAW_PARAMS, 4};
 
 CORVALITH_FASTCALL(py_export_sdf_raw) {
     return guarded([&]() -> PyObject* {
         std::string name, out_path;
-        Corners corners{};
+        sample::Bounds bounds{};
         double voxel_size = 0;
         std::optional<double> scale_m;
         std::string mode = "phase";
-        if (!parse_arguments(SDF_RAW, args, nargs, kwnames, name, out_path, corners, voxel_size, scale_m, mode)) {
+        if (!parse_arguments(SDF_RAW, args, nargs, kwnames, name, out_path, bounds, voxel_size, scale_m, mode)) {
             return nullptr;
         }
         const Status written =
-            exporting::export_sdf_raw(name, out_path, to_bounds(corners), voxel_size, scale_m, mode);
+            exporting::export_sdf_raw(name, out_path, bounds, voxel_size, scale_m, mode);
         if (!written) return raise(PyExc_RuntimeError, written.failure().message);
         return to_python(out_path);
     });
@@ -39,14 +35,14 @@ constexpr Signature VTK{"py_export_vtk_legacy", VTK_PARAMS, 4};
 CORVALITH_FASTCALL(py_export_vtk_legacy) {
     return guarded([&]() -> PyObject* {
         std::string name, out_path;
-        Corners corners{};
+        sample::Bounds bounds{};
         double voxel_size = 0;
         std::optional<std::vector<std::string>> properties;
         std::optional<double> scale_m;
-        if (!parse_arguments(VTK, args, nargs, kwnames, name, out_path, corners, voxel_size, properties, scale_m)) {
+        if (!parse_arguments(VTK, args, nargs, kwnames, name, out_path, bounds, voxel_size, properties, scale_m)) {
             return nullptr;
         }
-        const Status written = exporting::export_vtk_legacy(name, out_path, to_bounds(corners), voxel_size,
+        const Status written = exporting::export_vtk_legacy(name, out_path, bounds, voxel_size,
                                                             properties.value_or(std::vector<std::string>{}), scale_m);
         if (!written) return raise(PyExc_RuntimeError, written.failure().message);
         return to_python(out_path);

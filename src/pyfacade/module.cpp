@@ -47,6 +47,7 @@ PyMethodDef* const FUNCTIONS[] = {
     &py_export_vtk_legacy_def,
     &py_export_stl_def,
     &py_export_obj_def,
+    &py_bake_fourier_def,
     &is_native_backend_def,
     &version_native_def,
 };
