@@ -15,6 +15,7 @@ extern PyMethodDef py_get_def;
 extern PyMethodDef py_save_def;
 extern PyMethodDef py_list_tiers_def;
 // sample_entries.cpp
+extern PyMethodDef py_sample_def;
 extern PyMethodDef py_data_sheet_def;
 // export_shader_entries.cpp
 extern PyMethodDef py_export_glsl_def;

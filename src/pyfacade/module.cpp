@@ -33,6 +33,7 @@ namespace {
 PyMethodDef* const FUNCTIONS[] = {
     &py_get_def,
     &py_save_def,
+    &py_sample_def,
     &py_data_sheet_def,
     &py_list_tiers_def,
     &py_export_glsl_def,

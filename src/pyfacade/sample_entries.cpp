@@ -1,5 +1,10 @@
 // Entry points of the sampling functions.
+#include <array>
+#include <optional>
+#include <string>
+
 #include "core/sample/lookup.hpp"
+#include "core/sample/point.hpp"
 #include "pyfacade/binder.hpp"
 #include "pyfacade/entries.hpp"
 #include "pyfacade/errors.hpp"
@@ -7,6 +12,24 @@
 namespace corvalith::facade {
 
 namespace {
+
+constexpr const char* SAMPLE_PARAMS[] = {"name", "property", "at", "scale_m"};
+constexpr Signature SAMPLE{"py_sample", SAMPLE_PARAMS, 2};
+
+CORVALITH_FASTCALL(py_sample) {
+    return guarded([&]() -> PyObject* {
+        std::string name, property;
+        std::optional<std::array<double, 3>> at;
+        std::optional<double> scale_m;
+        if (!parse_arguments(SAMPLE, args, nargs, kwnames, name, property, at, scale_m)) return nullptr;
+        if (name.empty()) CORVALITH_FAULT("py_sample: name must be non-empty");
+        if (property.empty()) CORVALITH_FAULT("py_sample: property must be non-empty");
+        const Result<double> value = sample::sample_point(name, property, at, scale_m);
+        // Every sampling failure, the Voronoi ones included, is a KeyError here.
+        if (!value) return raise(PyExc_KeyError, value.failure().message);
+        return to_python(*value);
+    });
+}
 
 constexpr const char* DATA_SHEET_PARAMS[] = {"name"};
 constexpr Signature DATA_SHEET{"py_data_sheet", DATA_SHEET_PARAMS, 1};
@@ -23,6 +46,13 @@ CORVALITH_FASTCALL(py_data_sheet) {
 }
 
 }  // namespace
+
+PyMethodDef py_sample_def = {
+    "py_sample", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(py_sample)),
+    METH_FASTCALL | METH_KEYWORDS,
+    "py_sample(name, property, at=None, scale_m=None)\n--\n\n"
+    "Accelerated twin of `corvalith.sample.sample`.\n\n"
+    "`at` is `(x, y, z)` or `None`; `scale_m` is a float or `None`."};
 
 PyMethodDef py_data_sheet_def = {
     "py_data_sheet", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(py_data_sheet)),
