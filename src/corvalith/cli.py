@@ -4,6 +4,7 @@ from __future__ import annotations
 
 import argparse
 import json
+import sys
 from pathlib import Path
 from typing import Sequence
 
@@ -38,7 +39,7 @@ def show(name: str) -> int:
     try:
         print(json.dumps(core.py_data_sheet(name), indent=2))
     except KeyError as error:
-        print(f"error: {error.args[0]}")
+        print(f"error: {error.args[0]}", file=sys.stderr)
         return 1
     return 0
 
