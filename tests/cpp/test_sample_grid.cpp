@@ -240,7 +240,10 @@ TEST_F(SampleVoxelSample, CentimetreScalesGiveTheMeanEverywhere) {
 
 TEST_F(SampleVoxelSample, MatchesOneSamplePointPerVoxel) {
     const Bounds box{{-0.004, 0.001, -0.002}, {0.003, 0.006, 0.001}};
-    for (const std::optional<double> scale : {std::optional<double>{}, std::optional<double>{0.0007}}) {
+    // Scales that are not positive and finite fall back to the default cell, as at a single point.
+    for (const std::optional<double> scale : {std::optional<double>{}, std::optional<double>{0.0007},
+                                              std::optional<double>{0.0}, std::optional<double>{-1.0},
+                                              std::optional<double>{NaN}, std::optional<double>{-INF}}) {
         const Result<std::vector<double>> values =
             voxel_sample("sample_test_voxels_mixed", "density", box, 0.0005, scale);
         ASSERT_TRUE(values.ok());

@@ -9,13 +9,16 @@ namespace corvalith::sample {
 
 Result<double> VoronoiModel::sample(const json::Value& entry, std::string_view property, std::optional<Point> at,
                                     std::optional<double> scale_m) const {
-    if (!at) return effective_property(entry, property);
-    if (scale_m && std::isfinite(*scale_m) && *scale_m >= MEAN_SCALE_M) return effective_property(entry, property);
-
-    const double cell = scale_m && std::isfinite(*scale_m) && *scale_m > 0 ? *scale_m : DEFAULT_CELL_M;
-    Result<std::string> phase = phase_at(entry, *at, cell);
+    const std::optional<double> cell = single_phase_cell(scale_m);
+    if (!at || !cell) return effective_property(entry, property);
+    Result<std::string> phase = phase_at(entry, *at, *cell);
     if (!phase) return std::move(phase).failure();
     return phase_property(entry, *phase, property);
+}
+
+std::optional<double> VoronoiModel::single_phase_cell(std::optional<double> scale_m) {
+    if (scale_m && std::isfinite(*scale_m) && *scale_m >= MEAN_SCALE_M) return std::nullopt;
+    return scale_m && std::isfinite(*scale_m) && *scale_m > 0 ? *scale_m : DEFAULT_CELL_M;
 }
 
 const PhaseModelTable& PHASE_MODELS() {
@@ -23,7 +26,7 @@ const PhaseModelTable& PHASE_MODELS() {
     // table is only read afterwards, so readers need no lock.
     static const PhaseModelTable table = [] {
         PhaseModelTable models;
-        models.emplace("voronoi", std::make_shared<const VoronoiModel>());
+        models.emplace(VoronoiModel::NAME, std::make_shared<const VoronoiModel>());
         return models;
     }();
     return table;

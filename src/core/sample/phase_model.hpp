@@ -26,6 +26,8 @@ public:
 // a centimetre and above (or without a point) it gives the volume-weighted mean instead.
 class VoronoiModel final : public PhaseModel {
 public:
+    // The "phase_model" text that selects it.
+    static constexpr std::string_view NAME = "voronoi";
     // Scales at or above this see the mixture, not single phases (metres).
     static constexpr double MEAN_SCALE_M = 0.01;
     // Cell side used when the scale is absent or not a positive finite number (metres).
@@ -33,6 +35,10 @@ public:
 
     Result<double> sample(const json::Value& entry, std::string_view property, std::optional<Point> at,
                           std::optional<double> scale_m) const override;
+
+    // The cell side for single phases at a point seen at this scale, or nothing when the scale
+    // sees the mixture (the volume-weighted mean).
+    static std::optional<double> single_phase_cell(std::optional<double> scale_m);
 };
 
 // Model name (exact bytes) -> model. Only read once built.

@@ -7,17 +7,13 @@
 #include "core/sample/phase_model.hpp"
 
 namespace corvalith::sample {
-namespace {
 
-// The "phase_model" string; anything else (absent, another type) names the homogeneous rule.
-std::string_view model_name(const json::Value& entry) {
+std::string_view phase_model_name(const json::Value& entry) {
     const json::Object* members = entry.object_if();
     const json::Value* model = members == nullptr ? nullptr : members->find("phase_model");
     const std::string* name = model == nullptr ? nullptr : model->string_if();
     return name == nullptr ? std::string_view("homogeneous") : std::string_view(*name);
 }
-
-}  // namespace
 
 Result<double> top_level_property(const json::Value& entry, std::string_view property) {
     const json::Object* members = entry.object_if();
@@ -32,7 +28,7 @@ Result<double> sample_entry(const json::Value& entry, std::string_view property,
                             std::optional<double> scale_m) {
     const PhaseModelTable& models = PHASE_MODELS();
     // Unregistered names, "homogeneous" among them, fall through to the top-level value.
-    const auto model = models.find(model_name(entry));
+    const auto model = models.find(phase_model_name(entry));
     if (model != models.end()) return model->second->sample(entry, property, at, scale_m);
     return top_level_property(entry, property);
 }

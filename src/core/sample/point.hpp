@@ -27,4 +27,7 @@ Result<double> sample_entry(const json::Value& entry, std::string_view property,
 // "sample: property '<property>' missing or non-numeric".
 Result<double> top_level_property(const json::Value& entry, std::string_view property);
 
+// The entry's "phase_model" string, or "homogeneous" when it has none (absent or not a string).
+std::string_view phase_model_name(const json::Value& entry);
+
 }  // namespace corvalith::sample
