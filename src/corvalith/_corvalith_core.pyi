@@ -3,16 +3,21 @@ from collections.abc import Sequence
 from typing import Any
 
 __version__: str
-__all__: list[str]
+__all__ = [
+    "py_get", "py_save", "py_sample", "py_data_sheet", "py_list_tiers", "py_export_glsl", "py_kabsch_rmsd",
+    "py_build_backbone", "py_build_backbone_from_entry", "py_ramachandran_region", "py_optimize_alloy",
+    "py_export_hlsl", "py_export_sdf_raw", "py_export_vtk_legacy", "py_export_stl", "py_export_obj",
+    "py_bake_fourier", "is_native_backend", "version_native", "__version__",
+]
 
 class InternalFault(BaseException): ...
 
-Point = tuple[float, float, float]
-Bounds = tuple[Point, Point]
+_Point = tuple[float, float, float]
+_Bounds = tuple[_Point, _Point]
 
 def py_get(spec: str, scope_str: str | None = None) -> Any: ...
 def py_save(name: str, data_json: str, tier_str: str) -> Any: ...
-def py_sample(name: str, property: str, at: Point | None = None, scale_m: float | None = None) -> float: ...
+def py_sample(name: str, property: str, at: _Point | None = None, scale_m: float | None = None) -> float: ...
 def py_data_sheet(name: str) -> Any: ...
 def py_list_tiers() -> list[str]: ...
 def py_export_glsl(
@@ -36,26 +41,26 @@ def py_optimize_alloy(
 ) -> list[dict[str, Any]]: ...
 def py_export_hlsl(name: str, out_path: str, properties: Sequence[str] | None = None) -> str: ...
 def py_export_sdf_raw(
-    name: str, out_path: str, bounds: Bounds, voxel_size: float, scale_m: float | None = None, mode: str = "phase"
+    name: str, out_path: str, bounds: _Bounds, voxel_size: float, scale_m: float | None = None, mode: str = "phase"
 ) -> str: ...
 def py_export_vtk_legacy(
     name: str,
     out_path: str,
-    bounds: Bounds,
+    bounds: _Bounds,
     voxel_size: float,
     properties: Sequence[str] | None = None,
     scale_m: float | None = None,
 ) -> str: ...
 def py_export_stl(
-    name: str, out_path: str, bounds: Bounds, voxel_size: float, scale_m: float | None = None, binary: bool = True
+    name: str, out_path: str, bounds: _Bounds, voxel_size: float, scale_m: float | None = None, binary: bool = True
 ) -> str: ...
 def py_export_obj(
-    name: str, obj_path: str, bounds: Bounds, voxel_size: float, scale_m: float | None = None
+    name: str, obj_path: str, bounds: _Bounds, voxel_size: float, scale_m: float | None = None
 ) -> tuple[str, str]: ...
 def py_bake_fourier(
     entry_name: str,
     property: str,
-    bounds: Bounds,
+    bounds: _Bounds,
     grid_size: tuple[int, int, int],
     truncate_threshold: float = 0.01,
 ) -> dict[str, Any]: ...

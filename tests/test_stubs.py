@@ -1,0 +1,17 @@
+"""The type stubs of the native module agree with what it exports: names, parameters, defaults."""
+
+from __future__ import annotations
+
+import subprocess
+import sys
+
+import pytest
+
+
+def test_stubs_match_the_module() -> None:
+    pytest.importorskip("mypy.stubtest", reason="mypy is not installed")
+    result = subprocess.run(
+        [sys.executable, "-m", "mypy.stubtest", "corvalith._corvalith_core"],
+        capture_output=True, text=True, timeout=300,
+    )
+    assert result.returncode == 0, result.stdout + result.stderr
