@@ -1,4 +1,4 @@
-// Entry points of the registry functions: lookup by specification, saving entries and listing tiers.
+// Entry points of the registry functions: lookup by name or formula, saving entries and listing tiers.
 #include "core/get/lookup.hpp"
 #include "core/json/reader.hpp"
 #include "core/registry/registry.hpp"

@@ -1,4 +1,4 @@
-// Lookup by specification, the engine side of py_get: a name matched leniently by the registry,
+// The engine side of py_get: a name matched leniently by the registry,
 // or a braced formula combined from its constituents.
 #pragma once
 
