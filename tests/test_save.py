@@ -123,3 +123,13 @@ def test_values_come_back_exactly(text: str, value) -> None:
     assert type(result) is type(value)
     assert repr(result) == repr(value)
     assert result == json.loads(text)
+
+
+def test_tiers_hold_names_independently_and_exact_lookups_take_the_first_tier() -> None:
+    core.py_save("SaveTwice", '{"tier": "alloy"}', "alloy")
+    assert core.py_data_sheet("SaveTwice") == {"tier": "alloy"}
+    assert core.py_save("SaveTwice", '{"tier": "atom"}', "atom") is None  # nothing displaced in atom
+    # Tiers are visited in tier order: atom comes before alloy.
+    assert core.py_data_sheet("SaveTwice") == {"tier": "atom"}
+    assert core.py_save("SaveTwice", '{"tier": "alloy 2"}', "alloy") == {"tier": "alloy"}
+    assert core.py_data_sheet("SaveTwice") == {"tier": "atom"}
