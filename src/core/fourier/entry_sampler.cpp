@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/sample/lookup.hpp"
+#include "core/sample/prepared.hpp"
 
 namespace corvalith::fourier {
 namespace {
@@ -19,13 +20,20 @@ public:
     Result<double> operator()(const sample::Point& at, double scale_m) {
         if (!entry_) entry_.emplace(sample::lookup_entry(entry_name_));
         if (!*entry_) return entry_->failure();
-        return sample::sample_entry(**entry_, property_, at, scale_m);
+        // A bake samples at one scale; the sampler prepared for it serves every cell.
+        if (!prepared_ || prepared_scale_ != scale_m) {
+            prepared_.emplace(**entry_, property_, scale_m);
+            prepared_scale_ = scale_m;
+        }
+        return prepared_->at(at);
     }
 
 private:
     std::string entry_name_;
     std::string property_;
     std::optional<Result<json::Value>> entry_;  // fetched on the first sample
+    std::optional<sample::PreparedSampler> prepared_;
+    double prepared_scale_ = 0.0;
 };
 
 }  // namespace

@@ -11,8 +11,8 @@
 #include "core/common/fault.hpp"
 #include "core/sample/cell_hash.hpp"
 #include "core/sample/lookup.hpp"
-#include "core/sample/phase_model.hpp"
 #include "core/sample/point.hpp"
+#include "core/sample/prepared.hpp"
 #include "core/sample/voronoi.hpp"
 
 namespace corvalith::sample {
@@ -62,25 +62,6 @@ std::vector<std::string> phase_list(const json::Value& entry) {
     return phases;
 }
 
-// Calls visit(voxel, phase) for every voxel in storage order, phase being the position in
-// fractions.names of the phase at the voxel's centre for cells of side `cell`.
-template <class Visit>
-void for_each_voxel_phase(const PhaseFractions& fractions, const GridDims& dims, const Bounds& bounds,
-                          double voxel_size, double cell, Visit&& visit) {
-    const std::vector<std::int64_t> xs = axis_cells(axis_centres(dims.nx, voxel_size, bounds.min[0]), cell);
-    const std::vector<std::int64_t> ys = axis_cells(axis_centres(dims.ny, voxel_size, bounds.min[1]), cell);
-    const std::vector<std::int64_t> zs = axis_cells(axis_centres(dims.nz, voxel_size, bounds.min[2]), cell);
-    std::size_t voxel = 0;
-    for (const std::int64_t x : xs) {
-        // FNV-1a runs byte by byte, so the hash state after x (and after x, y) serves every voxel behind it.
-        const std::uint64_t after_x = fnv1a_append(FNV_OFFSET_BASIS, x);
-        for (const std::int64_t y : ys) {
-            const std::uint64_t after_y = fnv1a_append(after_x, y);
-            for (const std::int64_t z : zs) visit(voxel++, fractions.pick(fnv1a_append(after_y, z)));
-        }
-    }
-}
-
 // Fills map.grid with the phase of every voxel. When the entry's fractions cannot choose a phase
 // every per-voxel choice would fail alike, so the grid keeps its zeros.
 void fill_phases(PhaseMap& map, const json::Value& entry, const Bounds& bounds, double voxel_size, double cell) {
@@ -94,24 +75,20 @@ void fill_phases(PhaseMap& map, const json::Value& entry, const Bounds& bounds, 
         const bool listed = found != map.phases.end() && *found == name;
         positions.push_back(listed ? static_cast<std::int32_t>(found - map.phases.begin()) : 0);
     }
-    for_each_voxel_phase(*fractions, map.dims, bounds, voxel_size, cell,
-                         [&](std::size_t voxel, std::size_t phase) { map.grid[voxel] = positions[phase]; });
-}
 
-// Property values of a Voronoi entry whose phases are resolved voxel by voxel: each phase's value
-// is read once, and voxels whose phase (or its value) cannot be had keep 0.0.
-void fill_phase_values(std::vector<double>& values, const json::Value& entry, std::string_view property,
-                       const GridDims& dims, const Bounds& bounds, double voxel_size, double cell) {
-    const Result<PhaseFractions> fractions = prepare_phase_fractions(entry);
-    if (!fractions) return;
-    std::vector<std::optional<double>> phase_values;
-    for (const std::string& phase : fractions->names) {
-        const Result<double> value = phase_property(entry, phase, property);
-        phase_values.push_back(value ? std::optional<double>(*value) : std::nullopt);
+    const GridDims& dims = map.dims;
+    const std::vector<std::int64_t> xs = axis_cells(axis_centres(dims.nx, voxel_size, bounds.min[0]), cell);
+    const std::vector<std::int64_t> ys = axis_cells(axis_centres(dims.ny, voxel_size, bounds.min[1]), cell);
+    const std::vector<std::int64_t> zs = axis_cells(axis_centres(dims.nz, voxel_size, bounds.min[2]), cell);
+    std::size_t voxel = 0;
+    for (const std::int64_t x : xs) {
+        // FNV-1a runs byte by byte, so the hash state after x (and after x, y) serves every voxel behind it.
+        const std::uint64_t after_x = fnv1a_append(FNV_OFFSET_BASIS, x);
+        for (const std::int64_t y : ys) {
+            const std::uint64_t after_y = fnv1a_append(after_x, y);
+            for (const std::int64_t z : zs) map.grid[voxel++] = positions[fractions->pick(fnv1a_append(after_y, z))];
+        }
     }
-    for_each_voxel_phase(*fractions, dims, bounds, voxel_size, cell, [&](std::size_t voxel, std::size_t phase) {
-        if (phase_values[phase]) values[voxel] = *phase_values[phase];
-    });
 }
 
 }  // namespace
@@ -160,19 +137,21 @@ Result<std::vector<double>> voxel_sample(std::string_view name, std::string_view
     const Result<json::Value> entry = lookup_entry(name);
     if (!entry) return values;
 
-    // One scale serves every voxel, so how the entry is sampled is decided once: single Voronoi
-    // phases voxel by voxel, or else a value that does not depend on the point (the top-level
-    // value, or the Voronoi mixture at coarse scales), sampled once at the first centre.
-    const double scale = scale_m.value_or(voxel_size);
-    const std::optional<double> cell = VoronoiModel::single_phase_cell(scale);
-    if (cell && phase_model_name(*entry) == VoronoiModel::NAME) {
-        fill_phase_values(values, *entry, property, dims, bounds, voxel_size, *cell);
-        return values;
+    // One scale serves every voxel, so how the entry is sampled is decided once.
+    const PreparedSampler sampler(*entry, property, scale_m.value_or(voxel_size));
+    const std::vector<double> xs = axis_centres(dims.nx, voxel_size, bounds.min[0]);
+    const std::vector<double> ys = axis_centres(dims.ny, voxel_size, bounds.min[1]);
+    const std::vector<double> zs = axis_centres(dims.nz, voxel_size, bounds.min[2]);
+    std::size_t voxel = 0;
+    for (const double x : xs) {
+        for (const double y : ys) {
+            for (const double z : zs) {
+                const Result<double> value = sampler.at(Point{x, y, z});
+                if (value) values[voxel] = *value;
+                ++voxel;
+            }
+        }
     }
-    const Point first{voxel_centre(0, voxel_size, bounds.min[0]), voxel_centre(0, voxel_size, bounds.min[1]),
-                      voxel_centre(0, voxel_size, bounds.min[2])};
-    const Result<double> value = sample_entry(*entry, property, first, scale);
-    if (value) std::fill(values.begin(), values.end(), *value);
     return values;
 }
 
