@@ -126,13 +126,11 @@ CORVALITH_FASTCALL(py_optimize_alloy) {
 
 }  // namespace
 
-PyMethodDef py_optimize_alloy_def = {
-    "py_optimize_alloy", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(py_optimize_alloy)),
-    METH_FASTCALL | METH_KEYWORDS,
+PyMethodDef py_optimize_alloy_def = fastcall_method("py_optimize_alloy", py_optimize_alloy,
     "py_optimize_alloy(targets, base, alloying_pool=None, n_candidates=1000, top_k=5, seed=None)\n--\n\n"
     "Accelerated twin of `corvalith.optimize.optimize_alloy`.\n\n"
     "`targets` \u2014 list of dicts with keys: property (str), min_value (float|None),\n"
     " max_value (float|None), weight (float).\n"
-    "Returns list of dicts: {composition, estimated_properties, score}."};
+    "Returns list of dicts: {composition, estimated_properties, score}.");
 
 }  // namespace corvalith::facade

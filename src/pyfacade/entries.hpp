@@ -10,6 +10,13 @@
 
 namespace corvalith::facade {
 
+// The method definition of a fast-call-with-keywords entry point. CPython keeps every entry point
+// as a PyCFunction and calls it by the flags, hence the cast.
+inline PyMethodDef fastcall_method(const char* name, PyCFunctionFastWithKeywords function, const char* doc) {
+    return {name, reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(function)), METH_FASTCALL | METH_KEYWORDS,
+            doc};
+}
+
 // get_entries.cpp
 extern PyMethodDef py_get_def;
 extern PyMethodDef py_save_def;

@@ -60,16 +60,12 @@ CORVALITH_FASTCALL(py_export_obj) {
 
 }  // namespace
 
-PyMethodDef py_export_stl_def = {
-    "py_export_stl", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(py_export_stl)),
-    METH_FASTCALL | METH_KEYWORDS,
+PyMethodDef py_export_stl_def = fastcall_method("py_export_stl", py_export_stl,
     "py_export_stl(name, out_path, bounds, voxel_size, scale_m=None, binary=True)\n--\n\n"
-    "Write a binary or ASCII STL surface mesh. Returns output path."};
+    "Write a binary or ASCII STL surface mesh. Returns output path.");
 
-PyMethodDef py_export_obj_def = {
-    "py_export_obj", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(py_export_obj)),
-    METH_FASTCALL | METH_KEYWORDS,
+PyMethodDef py_export_obj_def = fastcall_method("py_export_obj", py_export_obj,
     "py_export_obj(name, obj_path, bounds, voxel_size, scale_m=None)\n--\n\n"
-    "Write OBJ + MTL files. Returns (obj_path, mtl_path)."};
+    "Write OBJ + MTL files. Returns (obj_path, mtl_path).");
 
 }  // namespace corvalith::facade

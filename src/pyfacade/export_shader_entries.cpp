@@ -44,17 +44,13 @@ CORVALITH_FASTCALL(py_export_hlsl) {
 
 }  // namespace
 
-PyMethodDef py_export_glsl_def = {
-    "py_export_glsl", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(py_export_glsl)),
-    METH_FASTCALL | METH_KEYWORDS,
+PyMethodDef py_export_glsl_def = fastcall_method("py_export_glsl", py_export_glsl,
     "py_export_glsl(name, include_density=True, include_ior=True, include_sss=True, include_caustic=True)\n--\n\n"
     "Accelerated twin of `corvalith.export.export_glsl`.\n\n"
-    "Returns a GLSL 450+ source string for the named material."};
+    "Returns a GLSL 450+ source string for the named material.");
 
-PyMethodDef py_export_hlsl_def = {
-    "py_export_hlsl", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(py_export_hlsl)),
-    METH_FASTCALL | METH_KEYWORDS,
+PyMethodDef py_export_hlsl_def = fastcall_method("py_export_hlsl", py_export_hlsl,
     "py_export_hlsl(name, out_path, properties=None)\n--\n\n"
-    "Write an HLSL shader file for the named material. Returns the output path."};
+    "Write an HLSL shader file for the named material. Returns the output path.");
 
 }  // namespace corvalith::facade

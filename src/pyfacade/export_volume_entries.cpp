@@ -51,16 +51,12 @@ CORVALITH_FASTCALL(py_export_vtk_legacy) {
 
 }  // namespace
 
-PyMethodDef py_export_sdf_raw_def = {
-    "py_export_sdf_raw", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(py_export_sdf_raw)),
-    METH_FASTCALL | METH_KEYWORDS,
+PyMethodDef py_export_sdf_raw_def = fastcall_method("py_export_sdf_raw", py_export_sdf_raw,
     "py_export_sdf_raw(name, out_path, bounds, voxel_size, scale_m=None, mode=\"phase\")\n--\n\n"
-    "Write a raw float32 SDF voxel volume + JSON sidecar. Returns output path."};
+    "Write a raw float32 SDF voxel volume + JSON sidecar. Returns output path.");
 
-PyMethodDef py_export_vtk_legacy_def = {
-    "py_export_vtk_legacy", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(py_export_vtk_legacy)),
-    METH_FASTCALL | METH_KEYWORDS,
+PyMethodDef py_export_vtk_legacy_def = fastcall_method("py_export_vtk_legacy", py_export_vtk_legacy,
     "py_export_vtk_legacy(name, out_path, bounds, voxel_size, properties=None, scale_m=None)\n--\n\n"
-    "Write an ASCII VTK STRUCTURED_POINTS file. Returns output path."};
+    "Write an ASCII VTK STRUCTURED_POINTS file. Returns output path.");
 
 }  // namespace corvalith::facade

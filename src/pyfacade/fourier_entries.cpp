@@ -83,12 +83,10 @@ CORVALITH_FASTCALL(py_bake_fourier) {
 
 }  // namespace
 
-PyMethodDef py_bake_fourier_def = {
-    "py_bake_fourier", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(py_bake_fourier)),
-    METH_FASTCALL | METH_KEYWORDS,
+PyMethodDef py_bake_fourier_def = fastcall_method("py_bake_fourier", py_bake_fourier,
     "py_bake_fourier(entry_name, property, bounds, grid_size, truncate_threshold=0.01)\n--\n\n"
     "Bake a material property into a Fourier expansion.\n"
     "Returns a dict: {property_name, base_value, domain_size_m, coefficients, boundary_condition}\n"
-    "where coefficients is a list of {n, m, l, amplitude, phase}."};
+    "where coefficients is a list of {n, m, l, amplitude, phase}.");
 
 }  // namespace corvalith::facade

@@ -63,20 +63,18 @@ PyObject* py_list_tiers(PyObject* /*module*/, PyObject* /*unused*/) {
 
 }  // namespace
 
-PyMethodDef py_get_def = {
-    "py_get", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(py_get)), METH_FASTCALL | METH_KEYWORDS,
+PyMethodDef py_get_def = fastcall_method("py_get", py_get,
     "py_get(spec, scope_str=None)\n--\n\n"
     "Accelerated twin of `corvalith.get.Get`.\n\n"
     "`scope_str` is the optional tier name (for example \"atom\" or \"alloy\") or None for cross-tier search.\n"
-    "Returns a Python dict."};
+    "Returns a Python dict.");
 
-PyMethodDef py_save_def = {
-    "py_save", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(py_save)), METH_FASTCALL | METH_KEYWORDS,
+PyMethodDef py_save_def = fastcall_method("py_save", py_save,
     "py_save(name, data_json, tier_str)\n--\n\n"
     "Accelerated twin of `corvalith.get.Save`.\n\n"
     "`data_json` is a JSON-encoded string (the dict to store).\n"
     "`tier_str` is the tier name (for example \"alloy\").\n"
-    "Returns the previous entry dict if one was displaced, else None."};
+    "Returns the previous entry dict if one was displaced, else None.");
 
 PyMethodDef py_list_tiers_def = {"py_list_tiers", py_list_tiers, METH_NOARGS,
                                  "py_list_tiers()\n--\n\nAccelerated twin of `corvalith.get.list_tiers`."};

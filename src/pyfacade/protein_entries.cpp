@@ -104,34 +104,26 @@ CORVALITH_FASTCALL(py_ramachandran_region) {
     });
 }
 
-template <auto Function>
-PyCFunction fastcall() {
-    return reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(Function));
-}
-
 }  // namespace
 
-PyMethodDef py_kabsch_rmsd_def = {"py_kabsch_rmsd", fastcall<py_kabsch_rmsd>(), METH_FASTCALL | METH_KEYWORDS,
-                                  "py_kabsch_rmsd(a, b)\n--\n\n"
-                                  "Compute Kabsch RMSD (Å) between two Nx3 point sets.\n"
-                                  "`a` and `b` are Python lists of [x, y, z] triples."};
+PyMethodDef py_kabsch_rmsd_def = fastcall_method("py_kabsch_rmsd", py_kabsch_rmsd,
+    "py_kabsch_rmsd(a, b)\n--\n\n"
+    "Compute Kabsch RMSD (Å) between two Nx3 point sets.\n"
+    "`a` and `b` are Python lists of [x, y, z] triples.");
 
-PyMethodDef py_build_backbone_def = {
-    "py_build_backbone", fastcall<py_build_backbone>(), METH_FASTCALL | METH_KEYWORDS,
+PyMethodDef py_build_backbone_def = fastcall_method("py_build_backbone", py_build_backbone,
     "py_build_backbone(sequence, phi_psi_deg)\n--\n\n"
     "Build a protein Cα backbone from phi/psi angles.\n"
     "`sequence` — 1-letter amino acid codes. `phi_psi_deg` — list of (phi, psi) in degrees.\n"
-    "Returns list of dicts: {name, res_idx, x, y, z}."};
+    "Returns list of dicts: {name, res_idx, x, y, z}.");
 
-PyMethodDef py_build_backbone_from_entry_def = {
-    "py_build_backbone_from_entry", fastcall<py_build_backbone_from_entry>(), METH_FASTCALL | METH_KEYWORDS,
+PyMethodDef py_build_backbone_from_entry_def = fastcall_method("py_build_backbone_from_entry", py_build_backbone_from_entry,
     "py_build_backbone_from_entry(entry_name)\n--\n\n"
-    "Build backbone from a corvalith protein datasheet entry name."};
+    "Build backbone from a corvalith protein datasheet entry name.");
 
-PyMethodDef py_ramachandran_region_def = {
-    "py_ramachandran_region", fastcall<py_ramachandran_region>(), METH_FASTCALL | METH_KEYWORDS,
+PyMethodDef py_ramachandran_region_def = fastcall_method("py_ramachandran_region", py_ramachandran_region,
     "py_ramachandran_region(phi_deg, psi_deg)\n--\n\n"
     "Classify (phi_deg, psi_deg) into Ramachandran region.\n"
-    "Returns a string: \"alpha_helix\", \"beta_sheet\", \"left_alpha\", \"polyproline_ii\", or \"other\"."};
+    "Returns a string: \"alpha_helix\", \"beta_sheet\", \"left_alpha\", \"polyproline_ii\", or \"other\".");
 
 }  // namespace corvalith::facade

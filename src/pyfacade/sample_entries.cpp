@@ -47,18 +47,14 @@ CORVALITH_FASTCALL(py_data_sheet) {
 
 }  // namespace
 
-PyMethodDef py_sample_def = {
-    "py_sample", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(py_sample)),
-    METH_FASTCALL | METH_KEYWORDS,
+PyMethodDef py_sample_def = fastcall_method("py_sample", py_sample,
     "py_sample(name, property, at=None, scale_m=None)\n--\n\n"
     "Accelerated twin of `corvalith.sample.sample`.\n\n"
-    "`at` is `(x, y, z)` or `None`; `scale_m` is a float or `None`."};
+    "`at` is `(x, y, z)` or `None`; `scale_m` is a float or `None`.");
 
-PyMethodDef py_data_sheet_def = {
-    "py_data_sheet", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(py_data_sheet)),
-    METH_FASTCALL | METH_KEYWORDS,
+PyMethodDef py_data_sheet_def = fastcall_method("py_data_sheet", py_data_sheet,
     "py_data_sheet(name)\n--\n\n"
     "Accelerated twin of `corvalith.sample.data_sheet`.\n\n"
-    "Returns the bulk Properties dict for the named entry."};
+    "Returns the bulk Properties dict for the named entry.");
 
 }  // namespace corvalith::facade
