@@ -1,7 +1,9 @@
 // Loading the datasheet directory. The files of all tiers are listed first and then parsed
 // file by file on the worker pool, so one large tier does not leave the other workers idle.
+// Each tier's entries are then inserted by a single worker.
 #include "core/registry/loader.hpp"
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -18,7 +20,6 @@ namespace fs = std::filesystem;
 namespace {
 
 struct DatasheetFile {
-    Tier tier;
     fs::path path;
     std::string name;
 };
@@ -44,7 +45,7 @@ void list_tier(const fs::path& root, Tier tier, std::vector<DatasheetFile>& file
     if (error) return;
     // A failed read of the listing ends it; the files listed so far are still loaded.
     for (; !error && it != fs::directory_iterator(); it.increment(error)) {
-        if (auto name = entry_name(it->path().filename())) files.push_back({tier, it->path(), std::move(*name)});
+        if (auto name = entry_name(it->path().filename())) files.push_back({it->path(), std::move(*name)});
     }
 }
 
@@ -59,14 +60,18 @@ std::optional<std::string> read_text(const fs::path& path) {
     return content;
 }
 
-void load_file(const DatasheetFile& file) {
-    std::error_code error;
-    if (fs::is_directory(file.path, error)) return;  // a directory named "x.json"
-    std::optional<std::string> content = read_text(file.path);
-    if (!content) return;
-    json::ParseResult parsed = json::parse(*content);
-    if (!parsed.ok) return;
-    (void)DATA().insert_entry(tier_name(file.tier), file.name, std::move(parsed.value));
+// The file's document, or nothing when it cannot be read or parsed. A directory named "x.json"
+// opens but cannot be read, so it is skipped like any unreadable file.
+std::optional<json::Value> read_datasheet(const DatasheetFile& file) {
+    try {
+        std::optional<std::string> content = read_text(file.path);
+        if (!content) return std::nullopt;
+        json::ParseResult parsed = json::parse(*content);
+        if (!parsed.ok) return std::nullopt;
+        return std::move(parsed.value);
+    } catch (const std::exception&) {
+        return std::nullopt;  // out of memory on one file: skipped like any file that cannot be loaded
+    }
 }
 
 }  // namespace
@@ -83,13 +88,25 @@ Status load_all_tiers(const std::string& root_text) {
     }
     DATA().set_data_root(root_text);
 
+    // Files are read and parsed in parallel, then each tier's documents are inserted by one
+    // worker, so that workers never queue on the lock of a large tier.
     std::vector<DatasheetFile> files;
-    for (std::size_t t = 0; t < TIER_COUNT; ++t) list_tier(root, static_cast<Tier>(t), files);
-    parallel_for(files.size(), [&files](std::size_t i) {
-        try {
-            load_file(files[i]);
-        } catch (const std::exception&) {
-            // Out of memory on one file: skip it like any other file that cannot be loaded.
+    std::array<std::size_t, TIER_COUNT + 1> tier_start{};
+    for (std::size_t t = 0; t < TIER_COUNT; ++t) {
+        tier_start[t] = files.size();
+        list_tier(root, static_cast<Tier>(t), files);
+    }
+    tier_start[TIER_COUNT] = files.size();
+    std::vector<std::optional<json::Value>> documents(files.size());
+    parallel_for(files.size(), [&](std::size_t i) { documents[i] = read_datasheet(files[i]); });
+    parallel_for(TIER_COUNT, [&](std::size_t t) {
+        for (std::size_t i = tier_start[t]; i < tier_start[t + 1]; ++i) {
+            if (!documents[i]) continue;
+            try {
+                (void)DATA().insert_entry(TIER_NAMES[t], std::move(files[i].name), std::move(*documents[i]));
+            } catch (const std::exception&) {
+                // Out of memory while indexing one entry: skipped like a file that cannot be loaded.
+            }
         }
     });
     return Done{};

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "core/text/case_tables.hpp"
 
@@ -166,6 +167,15 @@ std::string_view trim(std::string_view utf8) {
 
 bool is_valid_utf8(std::string_view bytes) {
     for (std::size_t pos = 0; pos < bytes.size();) {
+        // Datasheets are mostly ASCII: step over eight ASCII bytes at a time.
+        if (pos + 8 <= bytes.size()) {
+            std::uint64_t word;
+            std::memcpy(&word, bytes.data() + pos, sizeof word);
+            if ((word & 0x8080808080808080ULL) == 0) {
+                pos += 8;
+                continue;
+            }
+        }
         const Unit unit = decode_at(bytes, pos);
         if (!unit.valid) return false;
         pos += unit.length;
