@@ -10,7 +10,7 @@ CPP_BUILD := build/cpp-tests
 PYTHON313 := $(shell for p in python3.13 $$HOME/.pyenv/versions/3.13*/bin/python3.13 /usr/local/bin/python3.13 /usr/bin/python3.13; do \
 	command -v $$p >/dev/null 2>&1 && $$p -c 'import sys; assert sys.version_info[:2] == (3, 13)' 2>/dev/null && { command -v $$p; break; }; done)
 
-.PHONY: demo test test-python test-cpp install venv bench clean
+.PHONY: demo test test-python test-cpp install venv bench fuzz clean
 
 demo: install
 	$(VPY) -m corvalith demo
@@ -41,6 +41,22 @@ $(VPY):
 
 bench: install
 	for b in bench/bench_*.py; do $(VPY) $$b || exit 1; done
+
+# Not part of `make test`: runs each libFuzzer target for FUZZ_SECONDS (needs clang-14 and
+# libclang-rt-14-dev). The JSON reader starts from the JSONTestSuite corpus when it is present.
+FUZZ_BUILD := build/fuzz
+FUZZ_SECONDS ?= 60
+JSON_SEEDS := ../shared/data/jsontestsuite
+
+fuzz:
+	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 -DCORVALITH_BUILD_FUZZERS=ON \
+		-DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(FUZZ_BUILD)
+	for target in $(FUZZ_BUILD)/tests/fuzz/fuzz_*; do \
+		name=$$(basename $$target); mkdir -p $(FUZZ_BUILD)/corpus/$$name; \
+		seeds=""; [ $$name = fuzz_json_reader ] && [ -d $(JSON_SEEDS) ] && seeds=$(JSON_SEEDS); \
+		$$target -max_total_time=$(FUZZ_SECONDS) -max_len=4096 $(FUZZ_BUILD)/corpus/$$name $$seeds || exit 1; \
+	done
 
 clean:
 	rm -rf build $(VENV)

@@ -18,9 +18,9 @@ using mesh_test::phase_map;
 // The faces as the rule states them, one voxel pair at a time, with coordinates computed per
 // corner: the fast generator must give the same list.
 std::vector<BoundaryQuad> reference_quads(const sample::PhaseMap& map, const Point& low, double size) {
-    const auto [nx, ny, nz] = std::array<std::int64_t, 3>{static_cast<std::int64_t>(map.dims.nx),
-                                                          static_cast<std::int64_t>(map.dims.ny),
-                                                          static_cast<std::int64_t>(map.dims.nz)};
+    const auto nx = static_cast<std::int64_t>(map.dims.nx);
+    const auto ny = static_cast<std::int64_t>(map.dims.ny);
+    const auto nz = static_cast<std::int64_t>(map.dims.nz);
     auto phase = [&](std::int64_t x, std::int64_t y, std::int64_t z) -> std::int32_t {
         if (x < 0 || y < 0 || z < 0 || x >= nx || y >= ny || z >= nz) return -1;
         return map.grid[static_cast<std::size_t>((x * ny + y) * nz + z)];

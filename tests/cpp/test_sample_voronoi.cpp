@@ -124,7 +124,7 @@ TEST(SampleEffectiveProperty, PositivePhaseWithoutThePropertyFails) {
 class SampleVoronoiModel : public ::testing::Test {
 protected:
     const json::Value entry = testing::one_to_three_entry();
-    const VoronoiModel model;
+    const VoronoiModel model{};
 
     // The value of the single phase at `at` for cells of side `cell`.
     double phase_value(const Point& at, double cell) const {

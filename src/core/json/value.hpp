@@ -20,7 +20,14 @@ using Array = std::vector<Value>;
 // Members in ascending byte-wise key order (std::string comparison is byte-wise).
 class Object {
 public:
-    Object() = default;
+    // The special members are defined below, once Member is complete, so that Value's inline
+    // members need only their declarations (clang instantiates them eagerly).
+    Object();
+    Object(const Object&);
+    Object(Object&&) noexcept;
+    Object& operator=(const Object&);
+    Object& operator=(Object&&) noexcept;
+    ~Object();
 
     // Sorts members by key; on a duplicate key the last one given wins.
     static Object from_members(std::vector<Member> members);
@@ -32,10 +39,11 @@ public:
     // Inserts, or replaces the value of an existing key; returns the stored value.
     Value& set(std::string key, Value value);
 
-    std::size_t size() const { return members_.size(); }
-    bool empty() const { return members_.empty(); }
-    std::vector<Member>::const_iterator begin() const { return members_.begin(); }
-    std::vector<Member>::const_iterator end() const { return members_.end(); }
+    // Defined below, once Member is complete.
+    std::size_t size() const;
+    bool empty() const;
+    std::vector<Member>::const_iterator begin() const;
+    std::vector<Member>::const_iterator end() const;
 
     friend bool operator==(const Object&, const Object&);
 
@@ -105,5 +113,16 @@ struct Member {
 
     friend bool operator==(const Member&, const Member&) = default;
 };
+
+inline Object::Object() = default;
+inline Object::Object(const Object&) = default;
+inline Object::Object(Object&&) noexcept = default;
+inline Object& Object::operator=(const Object&) = default;
+inline Object& Object::operator=(Object&&) noexcept = default;
+inline Object::~Object() = default;
+inline std::size_t Object::size() const { return members_.size(); }
+inline bool Object::empty() const { return members_.empty(); }
+inline std::vector<Member>::const_iterator Object::begin() const { return members_.begin(); }
+inline std::vector<Member>::const_iterator Object::end() const { return members_.end(); }
 
 }  // namespace corvalith::json
