@@ -9,16 +9,14 @@ from __future__ import annotations
 
 import argparse
 import json
-import statistics
 import tempfile
-import time
 from pathlib import Path
-from typing import Callable
 
 import numpy as np
 from stl import mesh as stl_mesh
 
 import corvalith._corvalith_core as core
+from timing import median_time, write_only
 
 NAME = "BenchMeshDuo"
 FRACTIONS = {"a": 1.0, "b": 1.0}
@@ -149,20 +147,6 @@ def numpy_obj(obj: Path, grid_shape, low, voxel, cell) -> None:
 # --- Timing -----------------------------------------------------------------------------------
 
 
-def median_time(runs: int, action: Callable[[], object]) -> float:
-    samples = []
-    for _ in range(runs):
-        start = time.perf_counter()
-        action()
-        samples.append(time.perf_counter() - start)
-    return statistics.median(samples)
-
-
-def write_only(path: Path, size: int) -> Callable[[], None]:
-    payload = b"\0" * size
-    return lambda: path.write_bytes(payload)
-
-
 def main() -> None:
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--size", type=int, default=128, help="voxels per axis")
@@ -186,10 +170,10 @@ def main() -> None:
         ours_stl, base_stl = base / "ours" / "mesh.stl", base / "numpy" / "mesh.stl"
         ours_obj, base_obj = base / "ours" / "mesh.obj", base / "numpy" / "mesh.obj"
         timings = {
-            "stl": (median_time(args.runs, lambda: core.py_export_stl(NAME, str(ours_stl), bounds, voxel, cell)),
-                    median_time(args.baseline_runs, lambda: numpy_stl(base_stl, shape, low, voxel, cell))),
-            "obj": (median_time(args.runs, lambda: core.py_export_obj(NAME, str(ours_obj), bounds, voxel, cell)),
-                    median_time(args.baseline_runs, lambda: numpy_obj(base_obj, shape, low, voxel, cell))),
+            "stl": (median_time(lambda: core.py_export_stl(NAME, str(ours_stl), bounds, voxel, cell), args.runs)[0],
+                    median_time(lambda: numpy_stl(base_stl, shape, low, voxel, cell), args.baseline_runs)[0]),
+            "obj": (median_time(lambda: core.py_export_obj(NAME, str(ours_obj), bounds, voxel, cell), args.runs)[0],
+                    median_time(lambda: numpy_obj(base_obj, shape, low, voxel, cell), args.baseline_runs)[0]),
         }
         assert ours_stl.read_bytes() == base_stl.read_bytes(), "STL bytes differ"
         assert ours_obj.read_bytes() == base_obj.read_bytes(), "OBJ bytes differ"
@@ -201,7 +185,7 @@ def main() -> None:
         for kind, path in (("stl", ours_stl), ("obj", ours_obj)):
             ours, numpy_time = timings[kind]
             size = path.stat().st_size
-            writing = median_time(args.runs, write_only(base / f"plain.{kind}", size))
+            writing = median_time(write_only(base / f"plain.{kind}", size), args.runs)[0]
             label = "binary STL" if kind == "stl" else "OBJ + MTL "
             print(f"{label} ({size / 1e6:6.1f} MB) ours {ours * 1e3:8.1f} ms | numpy {numpy_time * 1e3:8.1f} ms"
                   f" (ours {numpy_time / ours:5.2f}x faster) | writing the bytes only {writing * 1e3:7.1f} ms"

@@ -9,16 +9,14 @@ writing the same number of bytes from Python.
 from __future__ import annotations
 
 import json
-import statistics
 import sys
 import tempfile
-import time
 from pathlib import Path
-from typing import Callable
 
 import numpy
 
 import corvalith._corvalith_core as core
+from timing import median_time, write_only
 
 N = 128
 RUNS = 3
@@ -89,20 +87,6 @@ def numpy_vtk(out: Path) -> None:
 # --- timing ---------------------------------------------------------------------------------------
 
 
-def median_seconds(action: Callable[[], None]) -> float:
-    samples = []
-    for _ in range(RUNS):
-        start = time.perf_counter()
-        action()
-        samples.append(time.perf_counter() - start)
-    return statistics.median(samples)
-
-
-def write_only(path: Path, size: int) -> Callable[[], None]:
-    payload = b"\x00" * size
-    return lambda: path.write_bytes(payload)
-
-
 def report(label: str, ours: float, numpy_time: float, write_time: float) -> None:
     print(f"{label}: ours {ours * 1e3:8.1f} ms | numpy {numpy_time * 1e3:8.1f} ms "
           f"(numpy/ours {numpy_time / ours:5.1f}x) | writing the bytes {write_time * 1e3:6.1f} ms "
@@ -122,14 +106,14 @@ def main() -> int:
         def export_vtk() -> None:
             core.py_export_vtk_legacy(NAME, str(ours_vtk), BOUNDS, VOXEL, ["Density_kg_m3"])
 
-        raw_time, raw_numpy = median_seconds(export_raw), median_seconds(lambda: numpy_raw(ref_raw))
+        raw_time, raw_numpy = median_time(export_raw, RUNS)[0], median_time(lambda: numpy_raw(ref_raw), RUNS)[0]
         same_raw = ours_raw.read_bytes() == ref_raw.read_bytes() and \
             ours_raw.with_suffix(".json").read_bytes() == ref_raw.with_suffix(".json").read_bytes()
-        raw_write = median_seconds(write_only(base / "plain.raw", ours_raw.stat().st_size))
+        raw_write = median_time(write_only(base / "plain.raw", ours_raw.stat().st_size), RUNS)[0]
 
-        vtk_time, vtk_numpy = median_seconds(export_vtk), median_seconds(lambda: numpy_vtk(ref_vtk))
+        vtk_time, vtk_numpy = median_time(export_vtk, RUNS)[0], median_time(lambda: numpy_vtk(ref_vtk), RUNS)[0]
         same_vtk = ours_vtk.read_bytes() == ref_vtk.read_bytes()
-        vtk_write = median_seconds(write_only(base / "plain.vtk", ours_vtk.stat().st_size))
+        vtk_write = median_time(write_only(base / "plain.vtk", ours_vtk.stat().st_size), RUNS)[0]
 
         print(f"{N}^3 voxels, two phases, median of {RUNS} runs")
         report(f"raw volume + sidecar ({ours_raw.stat().st_size / 1e6:.1f} MB)", raw_time, raw_numpy, raw_write)

@@ -11,7 +11,6 @@ from __future__ import annotations
 
 import json
 import os
-import statistics
 import time
 
 # The engine runs on one thread; so do the baselines (and a threaded BLAS only thrashes on a busy machine).
@@ -21,6 +20,7 @@ for variable in ("OPENBLAS_NUM_THREADS", "OMP_NUM_THREADS", "MKL_NUM_THREADS"):
 import numpy as np  # noqa: E402
 
 import corvalith._corvalith_core as core  # noqa: E402
+from timing import median_time  # noqa: E402
 
 ENTRY = "BenchFourierPhases"
 PROPERTY = "density"
@@ -30,15 +30,6 @@ RUNS = 3
 DIRECT_FULL_TERMS = 3000  # up to this many terms the direct sum runs whole
 DIRECT_TERMS_TIMED = 400  # otherwise this many evenly spread terms are timed and scaled up
 THRESHOLD = 0.01
-
-
-def median_time(run, runs: int = RUNS) -> tuple[float, object]:
-    times, result = [], None
-    for _ in range(runs):
-        start = time.perf_counter()
-        result = run()
-        times.append(time.perf_counter() - start)
-    return statistics.median(times), result
 
 
 def wave_numbers(nx: int, ny: int, nz: int) -> np.ndarray:
@@ -108,11 +99,11 @@ def main() -> None:
           f"{'ratio':>7} {'max dev':>9} {'kept':>13}")
     for size in GRIDS:
         bounds = ((0.0, 0.0, 0.0), (size * CELL_M,) * 3)
-        ours, bake = median_time(lambda: core.py_bake_fourier(ENTRY, PROPERTY, bounds, (size,) * 3, THRESHOLD))
+        ours, bake = median_time(lambda: core.py_bake_fourier(ENTRY, PROPERTY, bounds, (size,) * 3, THRESHOLD), RUNS)
         # A threshold above 1 keeps no term: sampling and transform without building the result's dicts.
-        bare, _ = median_time(lambda: core.py_bake_fourier(ENTRY, PROPERTY, bounds, (size,) * 3, 1.5))
+        bare, _ = median_time(lambda: core.py_bake_fourier(ENTRY, PROPERTY, bounds, (size,) * 3, 1.5), RUNS)
         samples = sample_grid(size)
-        fft, (waves, amplitude, phase) = median_time(lambda: fft_route(samples, THRESHOLD))
+        fft, (waves, amplitude, phase) = median_time(lambda: fft_route(samples, THRESHOLD), RUNS)
         direct, extrapolated = direct_route_seconds(samples)
 
         terms = bake["coefficients"]
