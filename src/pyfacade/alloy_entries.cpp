@@ -73,11 +73,6 @@ PyObject* pairs_to_dict(const std::vector<std::pair<std::string, double>>& pairs
     return dict.release();
 }
 
-bool set_item(PyObject* dict, const char* key, PyObject* new_value) {
-    Owned value{new_value};
-    return value && PyDict_SetItemString(dict, key, value.get()) == 0;
-}
-
 PyObject* candidate_to_python(const alloy::AlloyCandidate& candidate) {
     Owned dict{PyDict_New()};
     if (!dict || !set_item(dict.get(), "composition", pairs_to_dict(candidate.composition)) ||

@@ -115,6 +115,13 @@ PyObject* to_python(std::int64_t value) { return PyLong_FromLongLong(value); }
 
 PyObject* none() { return Py_NewRef(Py_None); }
 
+bool set_item(PyObject* dict, const char* key, PyObject* value) {
+    if (value == nullptr) return false;
+    const int status = PyDict_SetItemString(dict, key, value);
+    Py_DECREF(value);
+    return status == 0;
+}
+
 PyObject* json_to_python(const json::Value& value) {
     const std::string text = json::write_compact(value);
     PyObject* name = PyUnicode_FromString("json");

@@ -106,6 +106,11 @@ PyObject* to_python(bool value);
 PyObject* to_python(std::int64_t value);
 PyObject* none();
 
+// Sets dict[key] to a new reference, which it always consumes; false (with an exception set)
+// when `value` is nullptr from a failed conversion or the store fails. Lets result dicts be
+// filled as one chain of conversions.
+bool set_item(PyObject* dict, const char* key, PyObject* value);
+
 // A JSON value through its compact text and json.loads, so objects keep their byte-wise order.
 PyObject* json_to_python(const json::Value& value);
 

@@ -12,15 +12,6 @@ namespace {
 constexpr const char* BAKE_PARAMS[] = {"entry_name", "property", "bounds", "grid_size", "truncate_threshold"};
 constexpr Signature BAKE{"py_bake_fourier", BAKE_PARAMS, 4};
 
-// Stores `value` (a new reference, or nullptr after a failed conversion) under `key`,
-// releasing it either way.
-bool set_item(PyObject* dict, const char* key, PyObject* value) {
-    if (value == nullptr) return false;
-    const int status = PyDict_SetItemString(dict, key, value);
-    Py_DECREF(value);
-    return status == 0;
-}
-
 PyObject* coefficient_to_python(const fourier::FourierCoefficient& term) {
     PyObject* dict = PyDict_New();
     if (dict == nullptr) return nullptr;

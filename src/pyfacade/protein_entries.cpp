@@ -16,14 +16,6 @@ namespace corvalith::facade {
 
 namespace {
 
-// Sets one dict item from a new reference, which it always consumes.
-bool set_item(PyObject* dict, const char* key, PyObject* value) {
-    if (value == nullptr) return false;
-    const int status = PyDict_SetItemString(dict, key, value);
-    Py_DECREF(value);
-    return status == 0;
-}
-
 // {"name", "res_idx", "x", "y", "z"}, inserted in that order.
 PyObject* atom_to_python(const protein::BackboneAtom& atom) {
     PyObject* dict = PyDict_New();
