@@ -12,12 +12,17 @@ namespace {
 constexpr const char* BAKE_PARAMS[] = {"entry_name", "property", "bounds", "grid_size", "truncate_threshold"};
 constexpr Signature BAKE{"py_bake_fourier", BAKE_PARAMS, 4};
 
+// A bake can keep hundreds of thousands of terms, each a dict with these keys.
+ResultKey N_KEY{"n"}, M_KEY{"m"}, L_KEY{"l"}, AMPLITUDE_KEY{"amplitude"}, PHASE_KEY{"phase"};
+
 PyObject* coefficient_to_python(const fourier::FourierCoefficient& term) {
     PyObject* dict = PyDict_New();
     if (dict == nullptr) return nullptr;
-    if (set_item(dict, "n", to_python(std::int64_t{term.n})) && set_item(dict, "m", to_python(std::int64_t{term.m})) &&
-        set_item(dict, "l", to_python(std::int64_t{term.l})) &&
-        set_item(dict, "amplitude", to_python(term.amplitude)) && set_item(dict, "phase", to_python(term.phase))) {
+    if (set_item(dict, N_KEY, to_python(std::int64_t{term.n})) &&
+        set_item(dict, M_KEY, to_python(std::int64_t{term.m})) &&
+        set_item(dict, L_KEY, to_python(std::int64_t{term.l})) &&
+        set_item(dict, AMPLITUDE_KEY, to_python(term.amplitude)) &&
+        set_item(dict, PHASE_KEY, to_python(term.phase))) {
         return dict;
     }
     Py_DECREF(dict);

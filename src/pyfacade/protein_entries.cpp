@@ -16,29 +16,32 @@ namespace corvalith::facade {
 
 namespace {
 
+// Three dicts per residue share these keys.
+ResultKey NAME_KEY{"name"}, RES_IDX_KEY{"res_idx"}, X_KEY{"x"}, Y_KEY{"y"}, Z_KEY{"z"};
+
 // {"name", "res_idx", "x", "y", "z"}, inserted in that order.
 PyObject* atom_to_python(const protein::BackboneAtom& atom) {
     PyObject* dict = PyDict_New();
     if (dict == nullptr) return nullptr;
-    const bool filled = set_item(dict, "name", to_python(atom.name)) &&
-                        set_item(dict, "res_idx", to_python(static_cast<std::int64_t>(atom.res_idx))) &&
-                        set_item(dict, "x", to_python(atom.x)) && set_item(dict, "y", to_python(atom.y)) &&
-                        set_item(dict, "z", to_python(atom.z));
+    const bool filled = set_item(dict, NAME_KEY, to_python(atom.name)) &&
+                        set_item(dict, RES_IDX_KEY, to_python(static_cast<std::int64_t>(atom.res_idx))) &&
+                        set_item(dict, X_KEY, to_python(atom.x)) && set_item(dict, Y_KEY, to_python(atom.y)) &&
+                        set_item(dict, Z_KEY, to_python(atom.z));
     if (!filled) Py_CLEAR(dict);
     return dict;
 }
 
 PyObject* atoms_to_python(const std::vector<protein::BackboneAtom>& atoms) {
-    PyObject* list = PyList_New(0);
+    PyObject* list = PyList_New(static_cast<Py_ssize_t>(atoms.size()));
     if (list == nullptr) return nullptr;
+    Py_ssize_t index = 0;
     for (const protein::BackboneAtom& atom : atoms) {
         PyObject* dict = atom_to_python(atom);
-        const bool appended = dict != nullptr && PyList_Append(list, dict) == 0;
-        Py_XDECREF(dict);
-        if (!appended) {
+        if (dict == nullptr) {
             Py_DECREF(list);
             return nullptr;
         }
+        PyList_SET_ITEM(list, index++, dict);
     }
     return list;
 }
@@ -48,9 +51,10 @@ constexpr Signature KABSCH{"py_kabsch_rmsd", KABSCH_PARAMS, 2};
 
 CORVALITH_FASTCALL(py_kabsch_rmsd) {
     return guarded([&]() -> PyObject* {
-        std::vector<std::vector<double>> a, b;
+        PointRows a, b;
         if (!parse_arguments(KABSCH, args, nargs, kwnames, a, b)) return nullptr;
-        const Result<double> rmsd = protein::kabsch_rmsd_points(a, b);
+        const Result<double> rmsd = protein::kabsch_rmsd_point_lists({a.values(), a.count(), a.short_point()},
+                                                                     {b.values(), b.count(), b.short_point()});
         if (!rmsd) return raise_failure(rmsd.failure());
         return to_python(*rmsd);
     });

@@ -89,7 +89,7 @@ Terms all_terms(const HalfTransform& transform, const GridSize& grid_size) {
     for (std::int64_t n = 0; n <= hx; ++n) {
         for (std::int64_t m = n == 0 ? 0 : -hy; m <= hy; ++m) {
             for (std::int64_t l = n == 0 && m == 0 ? 1 : -hz; l <= hz; ++l) {
-                const Complex& sum = transform.at(n, m, l);
+                const Complex sum = transform.at(n, m, l);
                 const double amplitude = 2.0 * std::sqrt(sum.im * sum.im + sum.re * sum.re) / cells;
                 terms.list.push_back({amplitude, std::atan2(sum.im, sum.re), static_cast<std::int32_t>(n),
                                       static_cast<std::int32_t>(m), static_cast<std::int32_t>(l)});
