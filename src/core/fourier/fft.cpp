@@ -109,12 +109,14 @@ std::uint64_t next_power_of_two(std::uint64_t at_least) {
 struct FftPlan::Chirp {
     explicit Chirp(std::uint64_t length) : padded(next_power_of_two(2 * length - 1)) {
         weights.resize(length);
-        // j^2 mod 2 * length keeps the angle small and exact.
+        // j^2 mod 2 * length keeps the angle small and exact; it is stepped as (j + 1)^2 = j^2 + 2j + 1
+        // so no product can overflow.
         const std::uint64_t period = 2 * length;
+        std::uint64_t square = 0;
         for (std::uint64_t j = 0; j < length; ++j) {
-            const std::uint64_t square = static_cast<std::uint64_t>(
-                (static_cast<unsigned __int128>(j) * j) % period);
             weights[j] = unit_root(square, period);
+            square += 2 * j + 1;
+            while (square >= period) square -= period;
         }
         kernel.assign(padded.length(), Complex{});
         kernel[0] = {weights[0].re, -weights[0].im};

@@ -78,9 +78,9 @@ HalfTransform::HalfTransform(const std::vector<double>& samples, const GridSize&
 }
 
 Complex HalfTransform::at(std::int64_t n, std::int64_t m, std::int64_t l) const {
+    // Baking reads |m| <= ny / 2 and |l| <= nz / 2, so one period brings a wave into range.
     const auto wrap = [](std::int64_t wave, std::uint64_t length) {
-        const auto span = static_cast<std::int64_t>(length);
-        return static_cast<std::uint64_t>(((wave % span) + span) % span);
+        return wave < 0 ? length - static_cast<std::uint64_t>(-wave) : static_cast<std::uint64_t>(wave);
     };
     const Complex& value = values_[(static_cast<std::uint64_t>(n) * ny_ + wrap(m, ny_)) * nz_ + wrap(l, nz_)];
     return {value.re + 0.0, value.im + 0.0};

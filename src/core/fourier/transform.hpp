@@ -10,8 +10,8 @@
 
 namespace corvalith::fourier {
 
-// Sum over all cells of v * exp(-2 pi i (n ix/nx + m iy/ny + l iz/nz)) for n in [0, nx/2] and
-// any m and l (wave numbers are read modulo the axis length).
+// Sum over all cells of v * exp(-2 pi i (n ix/nx + m iy/ny + l iz/nz)) for n in [0, nx/2],
+// m in [-ny/2, ny/2] and l in [-nz/2, nz/2] (halves rounded down).
 class HalfTransform {
 public:
     // `samples` is the nx * ny * nz grid, x outermost, z innermost.
