@@ -33,6 +33,8 @@ DATA_ROOT = Path(__file__).resolve().parent / "data" / "active"
 MAX_FORMULA_COUNT = 1000
 _FORMULA_COUNT = re.compile(r"\+?[0-9]+")
 _CLOSE_MATCHES = 3
+# Above difflib's default: short names otherwise suggest unrelated one- and two-letter symbols.
+_SIMILARITY = 0.75
 
 Point = tuple[float, float, float]
 Bounds = tuple[Point, Point]
@@ -141,7 +143,10 @@ def _suggestions(word: str, *, lenient: bool) -> list[str]:
             continue
         for label in [name, *_labels(entry)]:
             targets.setdefault(label.lower(), label if lenient else name)
-    close = difflib.get_close_matches(word.lower(), list(targets), n=_CLOSE_MATCHES * 2)
+    lowered = word.lower()
+    if lowered in targets:  # only the case (or, for an exact lookup, the alias) was off
+        return [targets[lowered]]
+    close = difflib.get_close_matches(lowered, list(targets), n=_CLOSE_MATCHES * 2, cutoff=_SIMILARITY)
     return list(dict.fromkeys(targets[label] for label in close))[:_CLOSE_MATCHES]
 
 
@@ -209,8 +214,9 @@ def has_properties(owner: str, requested: Iterable[str], available: set[str]) ->
     has, for the first requested property it lacks."""
     for wanted in requested:
         if wanted not in available:
-            close = difflib.get_close_matches(wanted, sorted(available), n=1)
-            hint = f" (did you mean {close[0]!r}?)" if close else ""
+            by_lower = {name.lower(): name for name in sorted(available, reverse=True)}
+            close = difflib.get_close_matches(wanted.lower(), list(by_lower), n=1)
+            hint = f" (did you mean {by_lower[close[0]]!r}?)" if close else ""
             listing = ", ".join(sorted(available)) or "none"
             raise ReadableKeyError(f"no numeric property {wanted!r} in {owner}{hint}; numeric properties there: {listing}")
 

@@ -34,11 +34,23 @@ def Get(spec: str, scope: str | None = None) -> Any:
     except KeyError as error:
         message = str(error.args[0])
         if message == f"unknown name: {spec}":
+            if scope is not None and _found_anywhere(spec):
+                raise _checks.ReadableKeyError(
+                    f"unknown name: {spec!r} in the {scope!r} tier; it is in another tier (pass scope=None to search all)"
+                ) from None
             raise _checks.unknown_name(spec, lenient=True) from None
         constituent = _CONSTITUENT_NOT_FOUND.fullmatch(message)
         if constituent:
             raise _checks.unknown_constituent(constituent.group(1)) from None
         raise
+
+
+def _found_anywhere(spec: str) -> bool:
+    try:
+        core.py_get(spec)
+    except KeyError:
+        return False
+    return True
 
 
 def Save(name: str, data: Any, tier: str) -> Any:
