@@ -25,6 +25,7 @@ def two_phase() -> None:
         "phase_volume_fractions": {"a": 1, "b": 1},
         "phase_properties": {"a": {"Density_kg_m3": 2.0}, "b": {"Density_kg_m3": 6.0}},
         "Properties": {"IOR": 1.5},
+        "Density_kg_m3": 4.0,
     }, "composite")
 
 
@@ -45,7 +46,7 @@ WRITERS: list[tuple[Callable[..., Any], Callable[..., Any], str, tuple[Any, ...]
     (ex.export_sdf_raw, core.py_export_sdf_raw, "m.raw", (BOX, 0.0005), {"scale_m": 0.001}),
     (ex.export_vtk_legacy, core.py_export_vtk_legacy, "m.vtk", (BOX, 0.001), {"properties": ["Density_kg_m3"]}),
     (ex.export_hlsl, core.py_export_hlsl, "m.hlsl", (), {}),
-    (ex.export_hlsl, core.py_export_hlsl, "m.hlsl", (), {"properties": ("IOR",)}),
+    (ex.export_hlsl, core.py_export_hlsl, "m.hlsl", (), {"properties": ("Density_kg_m3",)}),
 ]
 
 
@@ -55,8 +56,6 @@ def test_writers_write_what_their_twins_write(
     folders: tuple[Path, Path], name: str, writer: Callable[..., Any], twin: Callable[..., Any], file: str,
     args: tuple[Any, ...], options: dict[str, Any],
 ) -> None:
-    if name == "Fe" and options.get("properties") == ("IOR",):
-        pytest.skip("Fe has no IOR")
     api, native = folders
     result = writer(name, api / file, *args, **options)
     expected = twin(name, str(native / file), *args, **options)
@@ -136,14 +135,14 @@ def test_export_glsl_file_and_shaders_ignore_the_box(tmp_path: Path) -> None:
          "voxel_size must be a positive finite length in metres (such as 0.001), got -0.001"),
         (lambda d: ex.export_sdf_raw("Fe", d / "m.raw", BOX, 0.001, mode="Phase"), ValueError,
          "unknown mode: 'Phase'; pass 'phase' or 'occupancy'"),
-        (lambda d: ex.export_vtk_legacy("Fe", d / "m.vtk", BOX, 0.001, properties=["IOR"]), KeyError,
-         "no numeric property 'IOR' in 'Fe'; numeric properties there: AtomicMass_u, AtomicNumber, BoilingPoint_K, "
-         "Density_kg_m3, ElectricalResistivity_ohm_m, Electronegativity_Pauling, MeltingPoint_K, "
-         "ThermalConductivity_W_mK, YoungsModulus_GPa"),
+        # The sampler reads phase tables, not "Properties"; the shader writers read "Properties".
+        (lambda d: ex.export_vtk_legacy(TWO_PHASE, d / "m.vtk", BOX, 0.001, properties=["IOR"]), KeyError,
+         "no numeric property 'IOR' in 'api export two-phase'; numeric properties there: Density_kg_m3"),
         (lambda d: ex.export_vtk_legacy(TWO_PHASE, d / "m.vtk", BOX, 0.001, properties=[""]), ValueError,
          "each of properties must not be empty: pass a name such as 'Density_kg_m3'"),
         (lambda d: ex.export_hlsl(TWO_PHASE, d / "m.hlsl", properties=["IOR", "ior"]), KeyError,
-         "no numeric property 'ior' in 'api export two-phase' (did you mean 'IOR'?); numeric properties there: IOR"),
+         "no numeric property 'ior' in 'api export two-phase' (did you mean 'IOR'?); numeric properties there: "
+         "Density_kg_m3, IOR"),
         (lambda d: ex.export_hlsl("Fe", d / "m.hlsl", properties="IOR"), TypeError,
          "properties must be a list of property names such as ['Density_kg_m3'], not str"),
         (lambda d: ex.export_stl("Fe", 42, BOX, 0.001), TypeError, "out_path must be a str or os.PathLike, not int"),

@@ -13,6 +13,7 @@ from corvalith.get import Save
 from corvalith.sample import data_sheet, sample
 
 TWO_PHASE = "api two-phase"
+SINGLE = "api single-phase"
 
 
 @pytest.fixture(scope="module", autouse=True)
@@ -23,6 +24,7 @@ def two_phase() -> None:
         "phase_volume_fractions": {"a": 1, "b": 3},
         "phase_properties": {"a": {"Density_kg_m3": 2.0}, "b": {"Density_kg_m3": 6.0, "Hardness": 1.0}},
     }, "composite")
+    Save(SINGLE, {"Density_kg_m3": 7.0, "Hardness_HV": 2, "Note": "not a number", "Flag": True}, "alloy")
 
 
 @pytest.mark.parametrize(
@@ -59,10 +61,9 @@ def test_data_sheet_returns_what_the_twin_returns() -> None:
         (("", "Density_kg_m3"), ValueError, "name must not be empty: pass a name such as 'Fe'"),
         (("Fe", ""), ValueError, "property must not be empty: pass a name such as 'Density_kg_m3'"),
         (("Iron", "Density_kg_m3"), KeyError, "unknown name: 'Iron' (did you mean 'Fe'?)"),
-        (("Fe", "Density"), KeyError,
-         "no numeric property 'Density' in 'Fe' (did you mean 'Density_kg_m3'?); numeric properties there: "
-         "AtomicMass_u, AtomicNumber, BoilingPoint_K, Density_kg_m3, ElectricalResistivity_ohm_m, "
-         "Electronegativity_Pauling, MeltingPoint_K, ThermalConductivity_W_mK, YoungsModulus_GPa"),
+        ((SINGLE, "Density"), KeyError,
+         "no numeric property 'Density' in 'api single-phase' (did you mean 'Density_kg_m3'?); "
+         "numeric properties there: Density_kg_m3, Hardness_HV"),
         ((TWO_PHASE, "Symbol"), KeyError,
          "no numeric property 'Symbol' in 'api two-phase'; numeric properties there: Density_kg_m3, Hardness"),
         (("Fe", "Density_kg_m3", (0, 0)), ValueError, "at must be three numbers (x, y, z), got 2 values"),
@@ -125,10 +126,9 @@ def test_bake_fourier_takes_arrays_lists_and_numpy_counts() -> None:
     [
         (("", "Density_kg_m3", BOX, (1, 1, 1)), ValueError, "entry_name must not be empty: pass a name such as 'Fe'"),
         (("Steel", "Density_kg_m3", BOX, (1, 1, 1)), KeyError, "unknown name: 'Steel'"),
-        (("Fe", "density", BOX, (1, 1, 1)), KeyError,
-         "no numeric property 'density' in 'Fe' (did you mean 'Density_kg_m3'?); numeric properties there: "
-         "AtomicMass_u, AtomicNumber, BoilingPoint_K, Density_kg_m3, ElectricalResistivity_ohm_m, "
-         "Electronegativity_Pauling, MeltingPoint_K, ThermalConductivity_W_mK, YoungsModulus_GPa"),
+        ((SINGLE, "hardness", BOX, (1, 1, 1)), KeyError,
+         "no numeric property 'hardness' in 'api single-phase' (did you mean 'Hardness_HV'?); "
+         "numeric properties there: Density_kg_m3, Hardness_HV"),
         (("Fe", "Density_kg_m3", BOX, (1, 0, 1)), ValueError, "grid_size must be at least 1, got 0"),
         (("Fe", "Density_kg_m3", BOX, (1, 1.0, 1)), TypeError, "grid_size must be an integer, not float"),
         (("Fe", "Density_kg_m3", BOX, (1, 1)), ValueError, "grid_size must be three cell counts (nx, ny, nz), got 2 values"),
