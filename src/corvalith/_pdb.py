@@ -263,6 +263,8 @@ def _journal_citation(text: str) -> str | None:
         return None
     authors = "".join(parts["AUTH"]).replace(",", ", ")
     title = " ".join(parts["TITL"])
+    if not title.endswith((".", "?", "!")):
+        title += "."
     citation = f"{authors}: {title}"
     reference = parts.get("REF", [""])[0]
     if reference and not reference.startswith("TO BE PUBLISHED"):
