@@ -153,7 +153,7 @@ def test_export_failures_write_nothing(
 ) -> None:
     with pytest.raises(exception) as caught:
         call(tmp_path)
-    assert str(caught.value) == message.format(d=tmp_path)
+    assert str(caught.value) == str(exception(message.format(d=tmp_path)))
     assert list(tmp_path.iterdir()) == []
 
 

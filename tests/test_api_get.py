@@ -45,19 +45,16 @@ def test_get_returns_what_the_twin_returns(spec: str, scope: str | None) -> None
 def test_get_failures(spec: object, exception: type[Exception], message: str) -> None:
     with pytest.raises(exception) as caught:
         Get(spec)  # type: ignore[arg-type]
-    if exception is KeyError and caught.type is KeyError:
-        assert caught.value.args[0] == message  # the resolver's own KeyError
-    else:
-        assert str(caught.value) == message
+    assert str(caught.value) == str(exception(message))
 
 
 def test_unknown_name_suggests_symbols_and_aliases_without_case() -> None:
     with pytest.raises(KeyError) as caught:
         Get("ubiquitn")
-    assert str(caught.value) == "unknown name: 'ubiquitn' (did you mean 'Ubiquitin'?)"
+    assert caught.value.args[0] == "unknown name: 'ubiquitn' (did you mean 'Ubiquitin'?)"
     with pytest.raises(KeyError) as caught:
         Get("1crm")
-    assert str(caught.value).startswith("unknown name: '1crm' (did you mean '1CRN'")
+    assert caught.value.args[0].startswith("unknown name: '1crm' (did you mean '1CRN'")
 
 
 @pytest.mark.parametrize("scope", ["metal", "", " atom", "atomz"])
@@ -70,7 +67,7 @@ def test_get_refuses_an_unknown_scope_instead_of_searching_every_tier(scope: str
 def test_get_keeps_the_scope_it_was_given() -> None:
     with pytest.raises(KeyError) as caught:
         Get("Fe", "alloy")
-    assert str(caught.value) == "unknown name: 'Fe' in the 'alloy' tier; it is in another tier (pass scope=None to search all)"
+    assert caught.value.args[0] == "unknown name: 'Fe' in the 'alloy' tier; it is in another tier (pass scope=None to search all)"
 
 
 def test_list_tiers_is_sorted() -> None:
@@ -99,7 +96,7 @@ def test_saved_names_are_suggested() -> None:
     Save("Zirconia test tile", {"Density_kg_m3": 5680.0}, "ceramic")
     with pytest.raises(KeyError) as caught:
         Get("Zirconia test tiles")
-    assert str(caught.value) == "unknown name: 'Zirconia test tiles' (did you mean 'Zirconia test tile'?)"
+    assert caught.value.args[0] == "unknown name: 'Zirconia test tiles' (did you mean 'Zirconia test tile'?)"
 
 
 @pytest.mark.parametrize(
@@ -117,7 +114,7 @@ def test_saved_names_are_suggested() -> None:
 def test_save_failures_store_nothing(name: str, data: Any, tier: str, exception: type[Exception], message: str) -> None:
     with pytest.raises(exception) as caught:
         Save(name, data, tier)
-    assert str(caught.value) == message
+    assert str(caught.value) == str(exception(message))
     with pytest.raises(KeyError):
         core.py_data_sheet("x")
 

@@ -73,7 +73,7 @@ def test_optimize_alloy_failures(
 ) -> None:
     with pytest.raises(exception) as caught:
         optimize_alloy(targets, **kwargs)
-    assert str(caught.value) == message
+    assert str(caught.value) == str(exception(message))
 
 
 def test_a_target_no_element_can_estimate_is_refused() -> None:
@@ -83,7 +83,7 @@ def test_a_target_no_element_can_estimate_is_refused() -> None:
         numeric |= {k for k, v in core.py_data_sheet(element).items() if type(v) in (int, float)}
     with pytest.raises(KeyError) as caught:
         optimize_alloy([{"property": "Densty_kg_m3"}], "Cu", ["Ni", "Al"])
-    assert str(caught.value) == (
+    assert caught.value.args[0] == (
         "no numeric property 'Densty_kg_m3' in the base and alloying elements (did you mean 'Density_kg_m3'?); "
         f"numeric properties there: {', '.join(sorted(numeric))}"
     )

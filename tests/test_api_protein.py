@@ -52,7 +52,7 @@ def test_kabsch_rmsd_of_backbone_arrays() -> None:
 def test_kabsch_rmsd_failures(a: Any, b: Any, exception: type[Exception], message: str) -> None:
     with pytest.raises(exception) as caught:
         kabsch_rmsd(a, b)
-    assert str(caught.value) == message
+    assert str(caught.value) == str(exception(message))
 
 
 @pytest.mark.parametrize(
@@ -81,7 +81,7 @@ def test_build_backbone_returns_what_the_twin_returns(sequence: str, pairs: list
 def test_build_backbone_failures(sequence: str, pairs: Any, exception: type[Exception], message: str) -> None:
     with pytest.raises(exception) as caught:
         build_backbone(sequence, pairs)
-    assert str(caught.value) == message
+    assert str(caught.value) == str(exception(message))
 
 
 @pytest.mark.parametrize("name", ["Crambin", "Ubiquitin", "Barnase"])
@@ -98,7 +98,7 @@ def test_build_backbone_from_entry_returns_what_the_twin_returns(name: str) -> N
 def test_build_backbone_from_entry_failures(name: str, exception: type[Exception], message: str) -> None:
     with pytest.raises(exception) as caught:
         build_backbone_from_entry(name)
-    assert str(caught.value) == message
+    assert str(caught.value) == str(exception(message))
 
 
 def test_build_backbone_from_an_entry_without_residues_is_the_native_error() -> None:

@@ -74,7 +74,7 @@ def test_data_sheet_returns_what_the_twin_returns() -> None:
 def test_sample_failures(args: tuple[Any, ...], exception: type[Exception], message: str) -> None:
     with pytest.raises(exception) as caught:
         sample(*args)
-    assert str(caught.value) == message
+    assert str(caught.value) == str(exception(message))
 
 
 def test_strict_false_keeps_the_samplers_own_answer() -> None:
@@ -90,7 +90,7 @@ def test_strict_false_keeps_the_samplers_own_answer() -> None:
 def test_data_sheet_of_an_unknown_name() -> None:
     with pytest.raises(KeyError) as caught:
         data_sheet("crambin")
-    assert str(caught.value) == "unknown name: 'crambin' (did you mean 'Crambin'?)"
+    assert caught.value.args[0] == "unknown name: 'crambin' (did you mean 'Crambin'?)"
 
 
 # ---------------------------------------------------------------------------------------------
@@ -141,7 +141,7 @@ def test_bake_fourier_takes_arrays_lists_and_numpy_counts() -> None:
 def test_bake_fourier_failures(args: tuple[Any, ...], exception: type[Exception], message: str) -> None:
     with pytest.raises(exception) as caught:
         bake_fourier(*args)
-    assert str(caught.value) == message
+    assert str(caught.value) == str(exception(message))
 
 
 def test_bake_fourier_strict_false_bakes_a_missing_property_as_zeros() -> None:

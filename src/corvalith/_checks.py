@@ -48,13 +48,6 @@ PathLike: TypeAlias = "str | os.PathLike[str]"
 _saved_names: set[str] = set()
 
 
-class ReadableKeyError(KeyError):
-    """A KeyError whose text reads as the sentence it carries, not as a quoted key."""
-
-    def __str__(self) -> str:
-        return str(self.args[0]) if self.args else ""
-
-
 # ---------------------------------------------------------------------------------------------
 # Names, properties and tiers
 
@@ -155,12 +148,12 @@ def _did_you_mean(word: str, *, lenient: bool) -> str:
     return f" (did you mean {' or '.join(repr(s) for s in found)}?)" if found else ""
 
 
-def unknown_name(name: str, *, lenient: bool = False) -> ReadableKeyError:
-    return ReadableKeyError(f"unknown name: {name!r}{_did_you_mean(name, lenient=lenient)}")
+def unknown_name(name: str, *, lenient: bool = False) -> KeyError:
+    return KeyError(f"unknown name: {name!r}{_did_you_mean(name, lenient=lenient)}")
 
 
-def unknown_constituent(name: str) -> ReadableKeyError:
-    return ReadableKeyError(f"formula constituent {name!r} not found{_did_you_mean(name, lenient=True)}")
+def unknown_constituent(name: str) -> KeyError:
+    return KeyError(f"formula constituent {name!r} not found{_did_you_mean(name, lenient=True)}")
 
 
 def exists(name: str) -> bool:
@@ -218,7 +211,7 @@ def has_properties(owner: str, requested: Iterable[str], available: set[str]) ->
             close = difflib.get_close_matches(wanted.lower(), list(by_lower), n=1)
             hint = f" (did you mean {by_lower[close[0]]!r}?)" if close else ""
             listing = ", ".join(sorted(available)) or "none"
-            raise ReadableKeyError(f"no numeric property {wanted!r} in {owner}{hint}; numeric properties there: {listing}")
+            raise KeyError(f"no numeric property {wanted!r} in {owner}{hint}; numeric properties there: {listing}")
 
 
 def property_list(value: object, parameter: str = "properties") -> list[str] | None:

@@ -35,7 +35,7 @@ def Get(spec: str, scope: str | None = None) -> Any:
         message = str(error.args[0])
         if message == f"unknown name: {spec}":
             if scope is not None and _found_anywhere(spec):
-                raise _checks.ReadableKeyError(
+                raise KeyError(
                     f"unknown name: {spec!r} in the {scope!r} tier; it is in another tier (pass scope=None to search all)"
                 ) from None
             raise _checks.unknown_name(spec, lenient=True) from None
