@@ -275,5 +275,5 @@ def test_write_pdb_failures_write_nothing(tmp_path: Path, atoms: list[dict[str, 
                                           message: str) -> None:
     with pytest.raises(ValueError) as caught:
         write_pdb(atoms, tmp_path / "bad.pdb", **kwargs)
-    assert str(caught.value) == str(exception(message))
+    assert str(caught.value) == message
     assert list(tmp_path.iterdir()) == []
