@@ -14,7 +14,7 @@ import math
 import operator
 import os
 import re
-from collections.abc import Iterable, Mapping, Sequence
+from collections.abc import Callable, Iterable, Mapping, Sequence
 from pathlib import Path
 from typing import Any, SupportsFloat, SupportsIndex, TypeAlias
 
@@ -156,9 +156,10 @@ def unknown_constituent(name: str) -> KeyError:
     return KeyError(f"formula constituent {name!r} not found{_did_you_mean(name, lenient=True)}")
 
 
-def exists(name: str) -> bool:
+def exists(name: str, lookup: Callable[[str], object] = core.py_data_sheet) -> bool:
+    """Whether `lookup` (by default the exact-name one) finds `name`."""
     try:
-        core.py_data_sheet(name)
+        lookup(name)
     except KeyError:
         return False
     return True

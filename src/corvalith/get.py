@@ -34,7 +34,7 @@ def Get(spec: str, scope: str | None = None) -> Any:
     except KeyError as error:
         message = str(error.args[0])
         if message == f"unknown name: {spec}":
-            if scope is not None and _found_anywhere(spec):
+            if scope is not None and _checks.exists(spec, core.py_get):
                 raise KeyError(
                     f"unknown name: {spec!r} in the {scope!r} tier; it is in another tier (pass scope=None to search all)"
                 ) from None
@@ -43,14 +43,6 @@ def Get(spec: str, scope: str | None = None) -> Any:
         if constituent:
             raise _checks.unknown_constituent(constituent.group(1)) from None
         raise
-
-
-def _found_anywhere(spec: str) -> bool:
-    try:
-        core.py_get(spec)
-    except KeyError:
-        return False
-    return True
 
 
 def Save(name: str, data: Any, tier: str) -> Any:
