@@ -286,6 +286,8 @@ def _triple(value: object, parameter: str, what: str) -> tuple[Any, Any, Any]:
 
 def point(value: object, parameter: str) -> Point:
     """(x, y, z) as floats from a tuple, list or numpy array of three finite numbers."""
+    if type(value) is tuple and len(value) == 3 and all(type(v) is float and math.isfinite(v) for v in value):
+        return value  # the common case, kept cheap for per-point sampling
     x, y, z = (finite_number(v, parameter) for v in _triple(value, parameter, "three numbers (x, y, z)"))
     return (x, y, z)
 

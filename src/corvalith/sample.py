@@ -36,10 +36,15 @@ def sample(
     _checks.property_name(property)
     point = _checks.optional_point(at, "at")
     scale = _checks.optional_number(scale_m, "scale_m")
+    try:
+        return core.py_sample(name, property, point, scale)
+    except KeyError as error:
+        failure = error
+    # Sampling is often called per point, so the entry is only looked into once the sampler failed.
     sheet = _checks.entry(name)
     if strict:
         _checks.has_properties(repr(name), [property], _checks.sampled_properties(sheet))
-    return core.py_sample(name, property, point, scale)
+    raise failure
 
 
 def data_sheet(name: str) -> Any:
