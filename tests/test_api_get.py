@@ -2,7 +2,12 @@
 
 from __future__ import annotations
 
+import os
+import shutil
+import subprocess
+import sys
 from collections import OrderedDict
+from pathlib import Path
 from typing import Any
 
 import numpy as np
@@ -124,3 +129,16 @@ def test_package_surface() -> None:
     assert corvalith.InternalFault is core.InternalFault
     assert corvalith.is_native_backend() is True
     assert {"get", "sample", "export", "optimize", "fourier", "protein"} <= set(corvalith.__all__)
+
+
+def test_import_without_the_native_module_says_how_to_build_it(tmp_path: Path) -> None:
+    package = tmp_path / "corvalith"
+    shutil.copytree(Path(corvalith.__file__).parent, package, ignore=shutil.ignore_patterns("*.so", "__pycache__"))
+    result = subprocess.run([sys.executable, "-c", "import corvalith"], cwd=tmp_path, capture_output=True, text=True,
+                            env={**os.environ, "PYTHONPATH": str(tmp_path)}, timeout=300)
+    assert result.returncode == 1
+    last = result.stderr.strip().splitlines()[-1]
+    assert last.startswith("ImportError: corvalith's native module corvalith._corvalith_core is not built or not "
+                           "importable (")
+    assert last.endswith("Install the package with `pip install .` (or `make install` in a source checkout), "
+                         "which compiles it; it needs CPython 3.13 and a C++20 compiler.")

@@ -11,7 +11,7 @@ from __future__ import annotations
 
 try:
     from corvalith import _corvalith_core
-except ImportError as error:  # pragma: no cover - only without a build
+except ImportError as error:
     raise ImportError(
         "corvalith's native module corvalith._corvalith_core is not built or not importable "
         f"({error}). Install the package with `pip install .` (or `make install` in a source "
