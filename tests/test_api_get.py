@@ -113,7 +113,7 @@ def test_saved_names_are_suggested() -> None:
          "data holds a NaN or infinite number, which JSON cannot store; use None for a missing value"),
         ("x", {"a": object()}, "atom", TypeError,
          "object cannot be stored in a datasheet; use dicts, lists, str, numbers, bool or None"),
-        ("x", "{} {}", "atom", ValueError, "data_json is not valid JSON: trailing characters at line 1 column 4"),
+        ("x", "{} {}", "atom", ValueError, "data is not valid JSON: trailing characters at line 1 column 4"),
     ],
 )
 def test_save_failures_store_nothing(name: str, data: Any, tier: str, exception: type[Exception], message: str) -> None:

@@ -25,14 +25,14 @@ RAW_MODES = ("phase", "occupancy")
 
 def _volume_arguments(
     name: str, bounds: BoundsLike, voxel_size: SupportsFloat, scale_m: SupportsFloat | None
-) -> tuple[str, Bounds, float, float | None]:
-    """The checks every mesh and volume writer shares; the entry must exist by its exact name."""
+) -> tuple[Any, Bounds, float, float | None]:
+    """The checks every mesh and volume writer shares; returns the entry (which must exist by its
+    exact name) and the checked box, voxel size and scale."""
     _checks.entry_name(name)
     box = _checks.bounds(bounds)
     size = _checks.voxel_size(voxel_size)
     scale = _checks.optional_number(scale_m, "scale_m")
-    _checks.entry(name)
-    return name, box, size, scale
+    return _checks.entry(name), box, size, scale
 
 
 def export_glsl(
@@ -92,9 +92,9 @@ def export_stl(
     >>> export_stl("Fe", "fe.stl", ((0, 0, 0), (0.002, 0.002, 0.002)), 0.001)
     'fe.stl'
     """
-    args = _volume_arguments(name, bounds, voxel_size, scale_m)
+    _, box, size, scale = _volume_arguments(name, bounds, voxel_size, scale_m)
     binary = _checks.flag(binary, "binary")
-    return core.py_export_stl(args[0], _checks.path(out_path, "out_path"), *args[1:], binary)
+    return core.py_export_stl(name, _checks.path(out_path, "out_path"), box, size, scale, binary)
 
 
 def export_obj(
@@ -106,8 +106,8 @@ def export_obj(
     >>> export_obj("Fe", "fe.obj", ((0, 0, 0), (0.002, 0.002, 0.002)), 0.001)
     ('fe.obj', 'fe.mtl')
     """
-    args = _volume_arguments(name, bounds, voxel_size, scale_m)
-    return core.py_export_obj(args[0], _checks.path(obj_path, "obj_path"), *args[1:])
+    _, box, size, scale = _volume_arguments(name, bounds, voxel_size, scale_m)
+    return core.py_export_obj(name, _checks.path(obj_path, "obj_path"), box, size, scale)
 
 
 def export_sdf_raw(
@@ -125,10 +125,10 @@ def export_sdf_raw(
     >>> export_sdf_raw("Fe", "fe.raw", ((0, 0, 0), (0.002, 0.002, 0.002)), 0.001, mode="occupancy")
     'fe.raw'
     """
-    args = _volume_arguments(name, bounds, voxel_size, scale_m)
+    _, box, size, scale = _volume_arguments(name, bounds, voxel_size, scale_m)
     if mode not in RAW_MODES:
         raise ValueError(f"unknown mode: {mode!r}; pass 'phase' or 'occupancy'")
-    return core.py_export_sdf_raw(args[0], _checks.path(out_path, "out_path"), *args[1:], mode)
+    return core.py_export_sdf_raw(name, _checks.path(out_path, "out_path"), box, size, scale, mode)
 
 
 def export_vtk_legacy(
@@ -150,11 +150,11 @@ def export_vtk_legacy(
     >>> export_vtk_legacy("Fe", "fe.vtk", ((0, 0, 0), (0.002, 0.002, 0.002)), 0.001, properties=["Density_kg_m3"])
     'fe.vtk'
     """
-    args = _volume_arguments(name, bounds, voxel_size, scale_m)
+    sheet, box, size, scale = _volume_arguments(name, bounds, voxel_size, scale_m)
     wanted = _checks.property_list(properties)
     if strict and wanted is not None:
-        _checks.has_properties(repr(name), wanted, _checks.sampled_properties(_checks.entry(name)))
-    return core.py_export_vtk_legacy(args[0], _checks.path(out_path, "out_path"), *args[1:3], wanted, args[3])
+        _checks.has_properties(repr(name), wanted, _checks.sampled_properties(sheet))
+    return core.py_export_vtk_legacy(name, _checks.path(out_path, "out_path"), box, size, wanted, scale)
 
 
 def _glsl_file(name: str, path: PathLike, bounds: BoundsLike | None = None, voxel_size: object = None,

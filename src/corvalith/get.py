@@ -59,7 +59,11 @@ def Save(name: str, data: Any, tier: str) -> Any:
     _checks.entry_name(name)
     _checks.tier(tier)
     text = _checks.json_text(data)
-    displaced = core.py_save(name, text, tier)
+    try:
+        displaced = core.py_save(name, text, tier)
+    except ValueError as error:
+        # The native message names its own parameter, data_json.
+        raise ValueError(str(error).replace("data_json is not valid JSON", "data is not valid JSON", 1)) from None
     _checks.remember_saved(name)
     return displaced
 
