@@ -64,7 +64,7 @@ def test_internal_fault_writes_a_diagnostic_to_stderr(fixture_package) -> None:
     assert result.stdout == "InternalFault ('py_save: name must be non-empty',)\n"
     # The source is named below src/, never by the absolute path it was built from.
     assert re.fullmatch(
-        r"corvalith_core: internal fault at pyfacade/get_entries\.cpp:\d+: py_save: name must be non-empty\n",
+        r"corvalith_core: internal fault at core/get/save\.cpp:\d+: py_save: name must be non-empty\n",
         result.stderr,
     )
 
