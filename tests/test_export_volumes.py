@@ -14,6 +14,7 @@ from typing import Any
 
 import numpy
 import pytest
+from reference import cell_hash
 
 import corvalith._corvalith_core as core
 
@@ -41,36 +42,16 @@ def files_below(root: Path) -> set[str]:
 
 # --- A plain reference of the phase map: hashed cubic cells weighted by volume fraction -----------
 
-FNV_OFFSET, FNV_PRIME, MASK = 0xCBF29CE484222325, 0x100000001B3, (1 << 64) - 1
-
-
-def fnv1a(*indices: int) -> int:
-    h = FNV_OFFSET
-    for index in indices:
-        for byte in (index & MASK).to_bytes(8, "little"):
-            h = ((h ^ byte) * FNV_PRIME) & MASK
-    return h
-
-
 def dims_of(bounds: Bounds, voxel_size: float) -> tuple[int, int, int]:
     return tuple(max(1, math.ceil((hi - lo) / voxel_size)) for lo, hi in zip(*bounds))  # type: ignore[return-value]
 
 
 def reference_phases(bounds: Bounds, voxel_size: float, cell: float) -> numpy.ndarray:
     """Phase index per voxel as an array indexed [z, y, x]."""
-    names = sorted(FRACTIONS)
-    cumulative = list(numpy.cumsum([FRACTIONS[n] for n in names]))
-    total = cumulative[-1]
-    nx, ny, nz = dims_of(bounds, voxel_size)
     cells = [[math.floor(((i + 0.5) * voxel_size + bounds[0][axis]) / cell) for i in range(n)]
-             for axis, n in enumerate((nx, ny, nz))]
-    phases = numpy.zeros((nz, ny, nx), dtype=numpy.int32)
-    for z, cz in enumerate(cells[2]):
-        for y, cy in enumerate(cells[1]):
-            for x, cx in enumerate(cells[0]):
-                target = total * min(float(fnv1a(cx, cy, cz)) * 2.0**-64, 1.0)
-                phases[z, y, x] = next(i for i, c in enumerate(cumulative) if c >= target)
-    return phases
+             for axis, n in enumerate(dims_of(bounds, voxel_size))]
+    fractions = [FRACTIONS[name] for name in sorted(FRACTIONS)]
+    return cell_hash.pick_phases(cell_hash.cell_hashes(*cells), fractions).T
 
 
 MIX_BOUNDS: Bounds = ((-0.0031, 0.0002, 0.001), (0.0019, 0.0032, 0.0051))  # 5 x 3 x 5 voxels of 1 mm
