@@ -14,6 +14,8 @@
 #include <system_error>
 #include <vector>
 
+#include "core/text/utf8.hpp"
+
 namespace corvalith::json {
 
 namespace {
@@ -78,24 +80,6 @@ int hex_digit(char c) {
 
 bool is_high_surrogate(std::uint32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool is_low_surrogate(std::uint32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
-
-void append_utf8(std::string& out, std::uint32_t code_point) {
-    if (code_point < 0x80) {
-        out += static_cast<char>(code_point);
-    } else if (code_point < 0x800) {
-        out += static_cast<char>(0xC0 | (code_point >> 6));
-        out += static_cast<char>(0x80 | (code_point & 0x3F));
-    } else if (code_point < 0x10000) {
-        out += static_cast<char>(0xE0 | (code_point >> 12));
-        out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code_point & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code_point >> 18));
-        out += static_cast<char>(0x80 | ((code_point >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code_point & 0x3F));
-    }
-}
 
 // For a number the double conversion reported out of range (valid JSON number syntax): true
 // when it is too large, false when it is too small. Only the decimal exponent of its first
@@ -292,7 +276,7 @@ private:
         if (!parse_hex4(unit)) return false;
         if (is_low_surrogate(unit)) return fail(problem::LONE_LEADING_SURROGATE, pos_);
         if (!is_high_surrogate(unit)) {
-            append_utf8(out, unit);
+            text::append_utf8(out, unit);
             return true;
         }
         for (char expected : {'\\', 'u'}) {
@@ -302,7 +286,7 @@ private:
         std::uint32_t low = 0;
         if (!parse_hex4(low)) return false;
         if (!is_low_surrogate(low)) return fail(problem::LONE_LEADING_SURROGATE, pos_);
-        append_utf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+        text::append_utf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
         return true;
     }
 
