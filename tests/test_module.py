@@ -3,6 +3,7 @@
 from __future__ import annotations
 
 import importlib
+import importlib.metadata
 import re
 import sys
 
@@ -32,6 +33,8 @@ def test_probes_and_version() -> None:
     assert core.is_native_backend() is True
     assert core.version_native() == core.__version__ == "2.0.2"
     assert corvalith.__version__ == "2.0.2"
+    # One source: the installed distribution's metadata and the native module agree.
+    assert importlib.metadata.version("corvalith") == core.__version__
 
 
 def test_reimport_returns_the_kept_module_without_reloading() -> None:
