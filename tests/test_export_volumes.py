@@ -4,6 +4,7 @@ read back by numpy and by the vtk package's own reader."""
 
 from __future__ import annotations
 
+import errno
 import json
 import math
 import os
@@ -275,7 +276,7 @@ def test_raw_missing_directory_fails_and_creates_nothing(tmp_path: Path) -> None
     out = tmp_path / "missing" / "v.raw"
     with pytest.raises(RuntimeError) as caught:
         core.py_export_sdf_raw(STEEL, str(out), ((0, 0, 0), (1, 1, 1)), 1)
-    assert str(caught.value) == f"No such file or directory: '{out}'"
+    assert str(caught.value) == f"{os.strerror(errno.ENOENT)}: '{out}'"
     assert files_below(tmp_path) == set()
 
 
@@ -283,7 +284,7 @@ def test_raw_sidecar_failure_keeps_the_raw_file(tmp_path: Path) -> None:
     (tmp_path / "v.json").mkdir()
     with pytest.raises(RuntimeError) as caught:
         core.py_export_sdf_raw(STEEL, str(tmp_path / "v.raw"), ((0, 0, 0), (1, 1, 1)), 1)
-    assert str(caught.value) == f"Is a directory: '{tmp_path / 'v.json'}'"
+    assert str(caught.value) == f"{os.strerror(errno.EISDIR)}: '{tmp_path / 'v.json'}'"
     assert (tmp_path / "v.raw").read_bytes() == b"\x00" * 4
 
 
@@ -440,7 +441,7 @@ def test_vtk_unwritable_path_is_a_runtime_error(tmp_path: Path) -> None:
     blocker.write_text("")
     with pytest.raises(RuntimeError) as caught:
         core.py_export_vtk_legacy(STEEL, str(blocker / "v.vtk"), EXAMPLE_BOUNDS, 0.001)
-    assert str(caught.value) == f"Not a directory: '{blocker}'"
+    assert str(caught.value) == f"{os.strerror(errno.ENOTDIR)}: '{blocker}'"
 
 
 @pytest.mark.parametrize(
