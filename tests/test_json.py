@@ -10,11 +10,12 @@ from pathlib import Path
 from typing import Any, NamedTuple
 
 import pytest
+from shared_data import SHARED_DATA
 
 import corvalith._corvalith_core as core
 
-CORPUS = Path(__file__).resolve().parents[1].parent / "shared" / "data" / "jsontestsuite"
-CORPUS_MISSING = f"JSONTestSuite corpus not found at {CORPUS}"
+CORPUS = SHARED_DATA / "jsontestsuite"
+needs_corpus = pytest.mark.shared_data("jsontestsuite")
 PREFIX = "data_json is not valid JSON: "
 
 
@@ -98,7 +99,7 @@ def utf8_text(content: bytes) -> str | None:
 def corpus_params(prefix: str) -> list:
     """The corpus documents of one kind that are UTF-8 text, the only ones a Python str can carry."""
     if not CORPUS_FILES:
-        return [pytest.param(None, None, marks=pytest.mark.skip(reason=CORPUS_MISSING), id="missing")]
+        return [pytest.param(None, None, marks=needs_corpus, id="missing")]
     return [
         pytest.param(name, text, id=name)
         for name, content in CORPUS_FILES.items()
@@ -145,9 +146,8 @@ print(json.dumps(loaded))
 """
 
 
+@needs_corpus
 def test_corpus_through_the_loader(fixture_package) -> None:
-    if not CORPUS_FILES:
-        pytest.skip(CORPUS_MISSING)
     for name, content in CORPUS_FILES.items():
         fixture_package.write(f"atom/{name}.json", content)
     result = fixture_package.run(f"NAMES = {list(CORPUS_FILES)!r}\n" + LOAD_AND_REPORT)

@@ -12,14 +12,15 @@ from types import ModuleType
 
 import numpy as np
 import pytest
+from shared_data import SHARED_DATA
 
 import corvalith._corvalith_core as core
 
 ROOT = Path(__file__).resolve().parents[1]
-PDB_DIR = ROOT.parent / "shared" / "data" / "pdb"
+PDB_DIR = SHARED_DATA / "pdb"
 DATASHEETS = ROOT / "src" / "corvalith" / "data" / "active" / "protein"
 
-needs_pdb = pytest.mark.skipif(not PDB_DIR.is_dir(), reason=f"PDB reference files not found at {PDB_DIR}")
+needs_pdb = pytest.mark.shared_data("pdb")
 
 Points = list[list[float]]
 
