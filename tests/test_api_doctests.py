@@ -4,6 +4,7 @@ typed: mypy --strict passes on it as installed."""
 from __future__ import annotations
 
 import doctest
+import os
 import importlib
 import re
 import subprocess
@@ -13,12 +14,12 @@ from types import ModuleType
 from typing import Any
 
 import pytest
+from shared_data import SHARED_DATA
 
 import corvalith.protein
 
 ROOT = Path(__file__).resolve().parents[1]
-PDB_DIR = next((p for p in (ROOT.parent / "shared" / "data" / "pdb", ROOT.parents[1] / "shared" / "data" / "pdb")
-                if p.is_dir()), None)
+PDB_DIR = SHARED_DATA / "pdb" if (SHARED_DATA / "pdb").is_dir() else None
 MODULES = ["corvalith.get", "corvalith.sample", "corvalith.export", "corvalith.optimize", "corvalith.fourier",
            "corvalith.protein", "corvalith._pdb"]
 # A README example is a ```pycon block.
@@ -49,7 +50,10 @@ def docstring_examples() -> list[Any]:
 @pytest.mark.parametrize("test", docstring_examples())
 def test_docstring_examples(test: doctest.DocTest, tmp_path: Path, monkeypatch: pytest.MonkeyPatch) -> None:
     if "pdb_folder" in "".join(example.source for example in test.examples) and PDB_DIR is None:
-        pytest.skip("PDB reference files not found")
+        message = f"PDB reference files not found in {SHARED_DATA}"
+        if os.environ.get("CI"):  # CI has them: a missing folder is a set-up fault there
+            pytest.fail(message)
+        pytest.skip(message)
     monkeypatch.chdir(tmp_path)  # the examples write their files into the current folder
     run(test)
 

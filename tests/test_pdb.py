@@ -10,6 +10,7 @@ from types import ModuleType
 from typing import Any
 
 import pytest
+from shared_data import SHARED_DATA
 
 import corvalith._corvalith_core as core
 from corvalith.protein import (PdbChain, build_backbone, build_backbone_from_entry, coordinates,
@@ -17,10 +18,8 @@ from corvalith.protein import (PdbChain, build_backbone, build_backbone_from_ent
 
 ROOT = Path(__file__).resolve().parents[1]
 DATASHEETS = ROOT / "src" / "corvalith" / "data" / "active" / "protein"
-# The shared reference data sits beside the checkout, or beside the folder holding the worktrees.
-PDB_DIR = next((p for p in (ROOT.parent / "shared" / "data" / "pdb", ROOT.parents[1] / "shared" / "data" / "pdb")
-                if p.is_dir()), ROOT.parent / "shared" / "data" / "pdb")
-needs_pdb = pytest.mark.skipif(not PDB_DIR.is_dir(), reason=f"PDB reference files not found at {PDB_DIR}")
+PDB_DIR = SHARED_DATA / "pdb"
+needs_pdb = pytest.mark.shared_data("pdb")
 
 
 @pytest.fixture(scope="module")
