@@ -15,14 +15,9 @@ from typing import Any
 import pytest
 
 import corvalith._corvalith_core as core
-from test_json import same, utf8_text
+from test_json import CORPUS_FILES, needs_corpus, same, utf8_text
 
 DATA = Path(core.__file__).resolve().parent / "data" / "active"
-# The shared data folder sits beside the checkout, which may itself be one folder deeper.
-CORPUS = next((folder / "shared" / "data" / "jsontestsuite" for folder in Path(__file__).resolve().parents
-               if (folder / "shared" / "data" / "jsontestsuite").is_dir()), None)
-CORPUS_FILES = {path.stem: path.read_bytes() for path in sorted(CORPUS.glob("*.json"))} if CORPUS else {}
-CORPUS_MISSING = "JSONTestSuite corpus not found beside the checkout"
 
 
 def stored_integer(text: str) -> int | float:
@@ -43,7 +38,7 @@ def reference(text: str) -> Any:
 
 def accepted_corpus() -> list:
     if not CORPUS_FILES:
-        return [pytest.param(None, None, marks=pytest.mark.skip(reason=CORPUS_MISSING), id="missing")]
+        return [pytest.param(None, None, marks=needs_corpus, id="missing")]
     params = []
     for name, content in CORPUS_FILES.items():
         text = utf8_text(content)

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "pyfacade/convert.hpp"
+#include "pyfacade/owned.hpp"
 
 namespace corvalith::facade {
 namespace {
@@ -57,35 +58,26 @@ private:
 PyObject* convert_value(const json::Value& value, KeyCache& keys);
 
 PyObject* convert_array(const json::Array& array, KeyCache& keys) {
-    PyObject* list = PyList_New(static_cast<Py_ssize_t>(array.size()));
-    if (list == nullptr) return nullptr;
+    Owned list{PyList_New(static_cast<Py_ssize_t>(array.size()))};
+    if (!list) return nullptr;
     Py_ssize_t index = 0;
     for (const json::Value& element : array) {
         PyObject* item = convert_value(element, keys);
-        if (item == nullptr) {
-            Py_DECREF(list);
-            return nullptr;
-        }
-        PyList_SET_ITEM(list, index++, item);
+        if (item == nullptr) return nullptr;
+        PyList_SET_ITEM(list.get(), index++, item);
     }
-    return list;
+    return list.release();
 }
 
 PyObject* convert_object(const json::Object& object, KeyCache& keys) {
-    PyObject* dict = PyDict_New();
-    if (dict == nullptr) return nullptr;
+    Owned dict{PyDict_New()};
+    if (!dict) return nullptr;
     for (const json::Member& member : object) {
-        PyObject* key = keys.get(member.key);
-        PyObject* item = key == nullptr ? nullptr : convert_value(member.value, keys);
-        const bool stored = item != nullptr && PyDict_SetItem(dict, key, item) == 0;
-        Py_XDECREF(key);
-        Py_XDECREF(item);
-        if (!stored) {
-            Py_DECREF(dict);
-            return nullptr;
-        }
+        const Owned key{keys.get(member.key)};
+        const Owned item{key ? convert_value(member.value, keys) : nullptr};
+        if (!item || PyDict_SetItem(dict.get(), key.get(), item.get()) != 0) return nullptr;
     }
-    return dict;
+    return dict.release();
 }
 
 PyObject* convert_value(const json::Value& value, KeyCache& keys) {

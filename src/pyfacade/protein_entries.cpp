@@ -11,6 +11,8 @@
 #include "pyfacade/binder.hpp"
 #include "pyfacade/entries.hpp"
 #include "pyfacade/errors.hpp"
+#include "pyfacade/lists.hpp"
+#include "pyfacade/owned.hpp"
 
 namespace corvalith::facade {
 
@@ -21,29 +23,18 @@ ResultKey NAME_KEY{"name"}, RES_IDX_KEY{"res_idx"}, X_KEY{"x"}, Y_KEY{"y"}, Z_KE
 
 // {"name", "res_idx", "x", "y", "z"}, inserted in that order.
 PyObject* atom_to_python(const protein::BackboneAtom& atom) {
-    PyObject* dict = PyDict_New();
-    if (dict == nullptr) return nullptr;
-    const bool filled = set_item(dict, NAME_KEY, to_python(atom.name)) &&
-                        set_item(dict, RES_IDX_KEY, to_python(static_cast<std::int64_t>(atom.res_idx))) &&
-                        set_item(dict, X_KEY, to_python(atom.x)) && set_item(dict, Y_KEY, to_python(atom.y)) &&
-                        set_item(dict, Z_KEY, to_python(atom.z));
-    if (!filled) Py_CLEAR(dict);
-    return dict;
+    Owned dict{PyDict_New()};
+    if (!dict || !set_item(dict.get(), NAME_KEY, to_python(atom.name)) ||
+        !set_item(dict.get(), RES_IDX_KEY, to_python(static_cast<std::int64_t>(atom.res_idx))) ||
+        !set_item(dict.get(), X_KEY, to_python(atom.x)) || !set_item(dict.get(), Y_KEY, to_python(atom.y)) ||
+        !set_item(dict.get(), Z_KEY, to_python(atom.z))) {
+        return nullptr;
+    }
+    return dict.release();
 }
 
 PyObject* atoms_to_python(const std::vector<protein::BackboneAtom>& atoms) {
-    PyObject* list = PyList_New(static_cast<Py_ssize_t>(atoms.size()));
-    if (list == nullptr) return nullptr;
-    Py_ssize_t index = 0;
-    for (const protein::BackboneAtom& atom : atoms) {
-        PyObject* dict = atom_to_python(atom);
-        if (dict == nullptr) {
-            Py_DECREF(list);
-            return nullptr;
-        }
-        PyList_SET_ITEM(list, index++, dict);
-    }
-    return list;
+    return list_to_python(atoms, atom_to_python);
 }
 
 constexpr const char* KABSCH_PARAMS[] = {"a", "b"};

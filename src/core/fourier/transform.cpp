@@ -4,14 +4,17 @@
 #include "core/fourier/transform.hpp"
 
 #include <new>
+#include <optional>
+
+#include "core/common/platform.hpp"
 
 namespace corvalith::fourier {
 namespace {
 
 std::uint64_t checked_product(std::uint64_t a, std::uint64_t b) {
-    std::uint64_t product = 0;
-    if (__builtin_mul_overflow(a, b, &product)) throw std::bad_alloc();
-    return product;
+    const std::optional<std::uint64_t> product = platform::checked_multiply(a, b);
+    if (!product) throw std::bad_alloc();
+    return *product;
 }
 
 // `samples` viewed as [nx][columns]; returns [half_x + 1][columns]. Columns c and c + 1 ride in
