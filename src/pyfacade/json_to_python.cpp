@@ -55,32 +55,36 @@ private:
     std::array<Slot, SLOTS> slots_{};
 };
 
-PyObject* convert_value(const json::Value& value, KeyCache& keys);
+// The reader allows 127 levels; formulas add a few. Deeper values are refused rather than
+// trusted to the C stack.
+constexpr int MAX_DEPTH = 1000;
 
-PyObject* convert_array(const json::Array& array, KeyCache& keys) {
+PyObject* convert_value(const json::Value& value, KeyCache& keys, int depth);
+
+PyObject* convert_array(const json::Array& array, KeyCache& keys, int depth) {
     Owned list{PyList_New(static_cast<Py_ssize_t>(array.size()))};
     if (!list) return nullptr;
     Py_ssize_t index = 0;
     for (const json::Value& element : array) {
-        PyObject* item = convert_value(element, keys);
+        PyObject* item = convert_value(element, keys, depth);
         if (item == nullptr) return nullptr;
         PyList_SET_ITEM(list.get(), index++, item);
     }
     return list.release();
 }
 
-PyObject* convert_object(const json::Object& object, KeyCache& keys) {
+PyObject* convert_object(const json::Object& object, KeyCache& keys, int depth) {
     Owned dict{PyDict_New()};
     if (!dict) return nullptr;
     for (const json::Member& member : object) {
         const Owned key{keys.get(member.key)};
-        const Owned item{key ? convert_value(member.value, keys) : nullptr};
+        const Owned item{key ? convert_value(member.value, keys, depth) : nullptr};
         if (!item || PyDict_SetItem(dict.get(), key.get(), item.get()) != 0) return nullptr;
     }
     return dict.release();
 }
 
-PyObject* convert_value(const json::Value& value, KeyCache& keys) {
+PyObject* convert_value(const json::Value& value, KeyCache& keys, int depth) {
     switch (value.kind()) {
         case json::Kind::Null: return Py_NewRef(Py_None);
         case json::Kind::Bool: return Py_NewRef(*value.bool_if() ? Py_True : Py_False);
@@ -89,14 +93,13 @@ PyObject* convert_value(const json::Value& value, KeyCache& keys) {
         case json::Kind::F64: return PyFloat_FromDouble(*value.f64_if());
         case json::Kind::String: return KeyCache::decode(*value.string_if());
         case json::Kind::Array:
-        case json::Kind::Object: {
-            // Nesting is bounded by the reader, but values built elsewhere are not.
-            if (Py_EnterRecursiveCall(" while converting a JSON value") != 0) return nullptr;
-            PyObject* result = value.is_array() ? convert_array(*value.array_if(), keys)
-                                                : convert_object(*value.object_if(), keys);
-            Py_LeaveRecursiveCall();
-            return result;
-        }
+        case json::Kind::Object:
+            if (depth == MAX_DEPTH) {
+                PyErr_SetString(PyExc_RecursionError, "maximum recursion depth exceeded while converting a JSON value");
+                return nullptr;
+            }
+            return value.is_array() ? convert_array(*value.array_if(), keys, depth + 1)
+                                    : convert_object(*value.object_if(), keys, depth + 1);
     }
     return nullptr;
 }
@@ -105,7 +108,7 @@ PyObject* convert_value(const json::Value& value, KeyCache& keys) {
 
 PyObject* json_to_python(const json::Value& value) {
     KeyCache keys;
-    return convert_value(value, keys);
+    return convert_value(value, keys, 0);
 }
 
 }  // namespace corvalith::facade
