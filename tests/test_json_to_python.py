@@ -85,3 +85,14 @@ def test_deep_nesting_reaches_the_reader_limit() -> None:
     text = "[" * 127 + "]" * 127
     core.py_save("json-direct-deep", text, "molecule")
     assert same(core.py_data_sheet("json-direct-deep"), reference(text))
+
+
+def test_large_arrays_beside_and_inside_others() -> None:
+    # Arrays past the reader's hand-over size, first in the document, nested, and after another.
+    big = list(range(70_000))
+    document = {"a": big, "b": [[0.5] * 70_000, big[:3]], "c": [big, "x"]}
+    text = json.dumps(document)
+    core.py_save("json-direct-large", text, "molecule")
+    assert same(core.py_data_sheet("json-direct-large"), reference(text))
+    core.py_save("json-direct-large", json.dumps(big), "molecule")
+    assert core.py_data_sheet("json-direct-large") == big
