@@ -69,7 +69,7 @@ Result<std::vector<double>> property_grid(std::string_view name, std::string_vie
     const Result<json::Value> entry = lookup_entry(name);
     if (!entry) return entry.failure();
     const PreparedSampler sampler(*entry, property, scale_m.value_or(voxel_size));
-    if (const Failure* failure = sampler.failure_everywhere()) return *failure;
+    if (std::optional<Failure> failure = sampler.failure_everywhere()) return std::move(*failure);
     // The exporters' own sampler, so that the values are theirs exactly.
     return allocating(ORIGIN, dims, [&] { return voxel_sample(name, property, bounds, voxel_size, scale_m); });
 }

@@ -35,13 +35,15 @@ Result<double> PreparedSampler::at(const Point& point) const {
     return per_phase.values[per_phase.fractions.pick(hash)];
 }
 
-const Failure* PreparedSampler::failure_everywhere() const {
+std::optional<Failure> PreparedSampler::failure_everywhere() const {
     if (const PointFree* point_free = std::get_if<PointFree>(&plan_)) {
-        return point_free->value ? nullptr : &point_free->value.failure();
+        if (point_free->value) return std::nullopt;
+        return point_free->value.failure();
     }
     const std::vector<Result<double>>& values = std::get<PerPhase>(plan_).values;
     const bool any = std::any_of(values.begin(), values.end(), [](const Result<double>& value) { return value.ok(); });
-    return any || values.empty() ? nullptr : &values.front().failure();
+    if (any || values.empty()) return std::nullopt;
+    return values.front().failure();
 }
 
 }  // namespace corvalith::sample

@@ -23,8 +23,8 @@ public:
     Result<double> at(const Point& point) const;
 
     // The failure that every point gives, if there is one (a property the entry does not have in
-    // any phase, say); nullptr when some point can be sampled.
-    const Failure* failure_everywhere() const;
+    // any phase, say); nothing when some point can be sampled.
+    std::optional<Failure> failure_everywhere() const;
 
 private:
     // Voronoi single phases: the phase is chosen per point, its value looked up.
