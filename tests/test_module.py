@@ -3,6 +3,7 @@
 from __future__ import annotations
 
 import importlib
+import re
 import sys
 
 import pytest
@@ -61,8 +62,11 @@ def test_internal_fault_writes_a_diagnostic_to_stderr(fixture_package) -> None:
         "try:\n    core.py_save('', '{}', 'atom')\nexcept BaseException as e:\n    print(type(e).__name__, e.args)\n"
     )
     assert result.stdout == "InternalFault ('py_save: name must be non-empty',)\n"
-    assert "internal fault" in result.stderr
-    assert "py_save: name must be non-empty" in result.stderr
+    # The source is named below src/, never by the absolute path it was built from.
+    assert re.fullmatch(
+        r"corvalith_core: internal fault at pyfacade/get_entries\.cpp:\d+: py_save: name must be non-empty\n",
+        result.stderr,
+    )
 
 
 def test_sub_interpreter_import_fails() -> None:

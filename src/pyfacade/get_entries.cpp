@@ -5,6 +5,7 @@
 #include "pyfacade/binder.hpp"
 #include "pyfacade/entries.hpp"
 #include "pyfacade/errors.hpp"
+#include "pyfacade/lists.hpp"
 
 namespace corvalith::facade {
 
@@ -47,17 +48,7 @@ CORVALITH_FASTCALL(py_save) {
 PyObject* py_list_tiers(PyObject* /*module*/, PyObject* /*unused*/) {
     return guarded([]() -> PyObject* {
         const std::vector<std::string> names = DATA().tier_names();
-        PyObject* list = PyList_New(static_cast<Py_ssize_t>(names.size()));
-        if (list == nullptr) return nullptr;
-        for (std::size_t i = 0; i < names.size(); ++i) {
-            PyObject* name = to_python(names[i]);
-            if (name == nullptr) {
-                Py_DECREF(list);
-                return nullptr;
-            }
-            PyList_SET_ITEM(list, static_cast<Py_ssize_t>(i), name);
-        }
-        return list;
+        return list_to_python(names, [](const std::string& name) { return to_python(name); });
     });
 }
 
