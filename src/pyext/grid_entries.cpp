@@ -8,6 +8,8 @@
 #include "pyfacade/binder.hpp"
 #include "pyfacade/entries.hpp"
 #include "pyfacade/errors.hpp"
+#include "pyfacade/lists.hpp"
+#include "pyfacade/owned.hpp"
 
 namespace corvalith::ext {
 
@@ -61,25 +63,11 @@ CORVALITH_FASTCALL(phase_grid) {
         }
         Result<sample::PhaseMap> map = sample::phase_grid(name, bounds, voxel_size, scale_m);
         if (!map) return facade::raise_failure(map.failure());
-        PyObject* phases = PyList_New(static_cast<Py_ssize_t>(map->phases.size()));
-        if (phases == nullptr) return nullptr;
-        for (std::size_t i = 0; i < map->phases.size(); ++i) {
-            PyObject* phase = facade::to_python(map->phases[i]);
-            if (phase == nullptr) {
-                Py_DECREF(phases);
-                return nullptr;
-            }
-            PyList_SET_ITEM(phases, static_cast<Py_ssize_t>(i), phase);
-        }
-        PyObject* grid = grid_object(std::move(map->grid), map->dims);
-        if (grid == nullptr) {
-            Py_DECREF(phases);
-            return nullptr;
-        }
-        PyObject* result = PyTuple_Pack(2, grid, phases);
-        Py_DECREF(grid);
-        Py_DECREF(phases);
-        return result;
+        const facade::Owned phases{
+            facade::list_to_python(map->phases, [](const std::string& phase) { return facade::to_python(phase); })};
+        if (!phases) return nullptr;
+        const facade::Owned grid{grid_object(std::move(map->grid), map->dims)};
+        return grid ? PyTuple_Pack(2, grid.get(), phases.get()) : nullptr;
     });
 }
 

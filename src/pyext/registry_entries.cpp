@@ -8,6 +8,8 @@
 #include "pyfacade/binder.hpp"
 #include "pyfacade/entries.hpp"
 #include "pyfacade/errors.hpp"
+#include "pyfacade/lists.hpp"
+#include "pyfacade/owned.hpp"
 #include "pyext/entries.hpp"
 
 namespace corvalith::ext {
@@ -20,15 +22,17 @@ struct FsPath {
 
 // Found by argument-dependent lookup from the facade's parameter conversion.
 bool convert(PyObject* object, FsPath& out) {
-    PyObject* encoded = nullptr;
-    if (!PyUnicode_FSConverter(object, &encoded)) return false;
-    out.bytes.assign(PyBytes_AS_STRING(encoded), static_cast<std::size_t>(PyBytes_GET_SIZE(encoded)));
-    Py_DECREF(encoded);
+    PyObject* converted = nullptr;
+    if (!PyUnicode_FSConverter(object, &converted)) return false;
+    const facade::Owned encoded{converted};
+    out.bytes.assign(PyBytes_AS_STRING(encoded.get()), static_cast<std::size_t>(PyBytes_GET_SIZE(encoded.get())));
     return true;
 }
 
 namespace {
 
+using facade::list_to_python;
+using facade::Owned;
 using facade::Signature;
 
 PyObject* fs_text(const std::string& bytes) {
@@ -37,10 +41,8 @@ PyObject* fs_text(const std::string& bytes) {
 
 // Raises `type` with a message whose bytes that are not UTF-8 (a path's) show as U+FFFD.
 PyObject* raise_lossy(PyObject* type, const std::string& message) {
-    PyObject* text = PyUnicode_DecodeUTF8(message.data(), static_cast<Py_ssize_t>(message.size()), "replace");
-    if (text == nullptr) return nullptr;
-    PyErr_SetObject(type, text);
-    Py_DECREF(text);
+    const Owned text{PyUnicode_DecodeUTF8(message.data(), static_cast<Py_ssize_t>(message.size()), "replace")};
+    if (text) PyErr_SetObject(type, text.get());
     return nullptr;
 }
 
@@ -53,17 +55,7 @@ bool parse_scope(const std::optional<std::string>& text, std::optional<Tier>& sc
 }
 
 PyObject* string_list(const std::vector<std::string>& items) {
-    PyObject* list = PyList_New(static_cast<Py_ssize_t>(items.size()));
-    if (list == nullptr) return nullptr;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        PyObject* item = facade::to_python(items[i]);
-        if (item == nullptr) {
-            Py_DECREF(list);
-            return nullptr;
-        }
-        PyList_SET_ITEM(list, static_cast<Py_ssize_t>(i), item);
-    }
-    return list;
+    return list_to_python(items, [](const std::string& item) { return facade::to_python(item); });
 }
 
 constexpr const char* ENTRY_NAMES_PARAMS[] = {"tier"};
@@ -95,39 +87,22 @@ CORVALITH_FASTCALL(search_names) {
     });
 }
 
+// (tier, name, replaced) per entry loaded.
 PyObject* loaded_list(const std::vector<LoadedEntry>& loaded) {
-    PyObject* list = PyList_New(static_cast<Py_ssize_t>(loaded.size()));
-    if (list == nullptr) return nullptr;
-    for (std::size_t i = 0; i < loaded.size(); ++i) {
-        const LoadedEntry& entry = loaded[i];
-        PyObject* item = Py_BuildValue("(s#s#O)", tier_name(entry.tier).data(),
-                                       static_cast<Py_ssize_t>(tier_name(entry.tier).size()), entry.name.data(),
-                                       static_cast<Py_ssize_t>(entry.name.size()), entry.replaced ? Py_True : Py_False);
-        if (item == nullptr) {
-            Py_DECREF(list);
-            return nullptr;
-        }
-        PyList_SET_ITEM(list, static_cast<Py_ssize_t>(i), item);
-    }
-    return list;
+    return list_to_python(loaded, [](const LoadedEntry& entry) {
+        const std::string_view tier = tier_name(entry.tier);
+        return Py_BuildValue("(s#s#O)", tier.data(), static_cast<Py_ssize_t>(tier.size()), entry.name.data(),
+                             static_cast<Py_ssize_t>(entry.name.size()), entry.replaced ? Py_True : Py_False);
+    });
 }
 
+// (path, reason) per file skipped.
 PyObject* skipped_list(const std::vector<SkippedFile>& skipped) {
-    PyObject* list = PyList_New(static_cast<Py_ssize_t>(skipped.size()));
-    if (list == nullptr) return nullptr;
-    for (std::size_t i = 0; i < skipped.size(); ++i) {
-        PyObject* path = fs_text(skipped[i].path);
-        PyObject* reason = path == nullptr ? nullptr : facade::to_python(skipped[i].reason);
-        PyObject* item = reason == nullptr ? nullptr : PyTuple_Pack(2, path, reason);
-        Py_XDECREF(path);
-        Py_XDECREF(reason);
-        if (item == nullptr) {
-            Py_DECREF(list);
-            return nullptr;
-        }
-        PyList_SET_ITEM(list, static_cast<Py_ssize_t>(i), item);
-    }
-    return list;
+    return list_to_python(skipped, [](const SkippedFile& file) -> PyObject* {
+        const Owned path{fs_text(file.path)};
+        const Owned reason{path ? facade::to_python(file.reason) : nullptr};
+        return reason ? PyTuple_Pack(2, path.get(), reason.get()) : nullptr;
+    });
 }
 
 constexpr const char* LOAD_DIRECTORY_PARAMS[] = {"root"};
@@ -143,14 +118,10 @@ CORVALITH_FASTCALL(load_directory) {
             return raise_lossy(failure.kind == FailureKind::NotFound ? PyExc_FileNotFoundError : PyExc_NotADirectoryError,
                                failure.message);
         }
-        PyObject* result = PyDict_New();
-        if (result == nullptr) return nullptr;
-        if (!facade::set_item(result, "loaded", loaded_list(report->loaded)) ||
-            !facade::set_item(result, "skipped", skipped_list(report->skipped))) {
-            Py_DECREF(result);
-            return nullptr;
-        }
-        return result;
+        Owned result{PyDict_New()};
+        const bool filled = result && facade::set_item(result.get(), "loaded", loaded_list(report->loaded)) &&
+                            facade::set_item(result.get(), "skipped", skipped_list(report->skipped));
+        return filled ? result.release() : nullptr;
     });
 }
 

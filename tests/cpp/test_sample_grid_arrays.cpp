@@ -6,6 +6,7 @@
 #include "core/sample/grid_arrays.hpp"
 #include "core/sample/prepared.hpp"
 #include "test_sample_support.hpp"
+#include "test_support.hpp"
 
 namespace corvalith::sample {
 namespace {
@@ -43,12 +44,13 @@ TEST(SampleGridArrays, RefusesGridsWhoseBytesOverflowOrExceedMemory) {
 
 TEST(SampleGridArrays, ChecksArgumentsBeforeTheRegistry) {
     const Bounds box{{0, 0, 0}, {1, 1, 1}};
-    EXPECT_EQ(property_grid("", "", box, 0, std::nullopt).failure().message, "property_grid: name must be non-empty");
-    EXPECT_EQ(property_grid("x", "", box, 0, std::nullopt).failure().message,
-              "property_grid: property must be non-empty");
-    EXPECT_EQ(phase_grid("x", box, std::numeric_limits<double>::quiet_NaN(), std::nullopt).failure().message,
-              "phase_grid: voxel_size must be positive");
-    EXPECT_EQ(phase_grid("GridArrays Missing", box, 1, std::nullopt).failure().kind, FailureKind::NotFound);
+    EXPECT_FAILURE(property_grid("", "", box, 0, std::nullopt), InvalidInput, "property_grid: name must be non-empty");
+    EXPECT_FAILURE(property_grid("x", "", box, 0, std::nullopt), InvalidInput,
+                   "property_grid: property must be non-empty");
+    EXPECT_FAILURE(phase_grid("x", box, std::numeric_limits<double>::quiet_NaN(), std::nullopt), InvalidInput,
+                   "phase_grid: voxel_size must be positive");
+    EXPECT_FAILURE(phase_grid("GridArrays Missing", box, 1, std::nullopt), NotFound,
+                   "sample::lookup_entry: no datasheet found for 'GridArrays Missing'");
 }
 
 }  // namespace
