@@ -3,6 +3,7 @@
 from __future__ import annotations
 
 import importlib
+import importlib.metadata
 import re
 import sys
 
@@ -32,6 +33,8 @@ def test_probes_and_version() -> None:
     assert core.is_native_backend() is True
     assert core.version_native() == core.__version__ == "2.0.2"
     assert corvalith.__version__ == "2.0.2"
+    # One source: the installed distribution's metadata and the native module agree.
+    assert importlib.metadata.version("corvalith") == core.__version__
 
 
 def test_reimport_returns_the_kept_module_without_reloading() -> None:
@@ -64,7 +67,7 @@ def test_internal_fault_writes_a_diagnostic_to_stderr(fixture_package) -> None:
     assert result.stdout == "InternalFault ('py_save: name must be non-empty',)\n"
     # The source is named below src/, never by the absolute path it was built from.
     assert re.fullmatch(
-        r"corvalith_core: internal fault at pyfacade/get_entries\.cpp:\d+: py_save: name must be non-empty\n",
+        r"corvalith_core: internal fault at core/get/save\.cpp:\d+: py_save: name must be non-empty\n",
         result.stderr,
     )
 

@@ -9,7 +9,7 @@ import struct
 import tempfile
 import zlib
 from collections.abc import Iterable, Mapping
-from typing import Any, BinaryIO
+from typing import IO, Any
 from xml.sax.saxutils import quoteattr
 
 import numpy as np
@@ -25,7 +25,7 @@ _SPOOL_BYTES = 64 << 20
 _VTK_TYPES = {np.dtype("<f8"): "Float64", np.dtype("<u4"): "UInt32"}
 
 
-def _append_compressed(section: BinaryIO, grid: npt.NDArray[Any]) -> None:
+def _append_compressed(section: IO[bytes], grid: npt.NDArray[Any]) -> None:
     """One array in the compressed appended form: a UInt64 header (number of blocks, block size,
     size of a partial last block or 0, each block's compressed size), then the blocks. The bytes
     are in VTK's cell order, x fastest, then y, then z."""
@@ -54,7 +54,7 @@ def _string_array(name: str, values: list[str]) -> str:
 
 
 def write_image_data(
-    stream: BinaryIO,
+    stream: IO[bytes],
     origin: tuple[float, float, float],
     spacing: float,
     cell_arrays: Iterable[tuple[str, npt.NDArray[Any]]],

@@ -12,7 +12,10 @@ namespace corvalith::facade {
 
 namespace {
 
-constexpr const char* VERSION = "2.0.2";
+#ifndef CORVALITH_VERSION
+#error "the build passes CORVALITH_VERSION, the project's version from pyproject.toml"
+#endif
+constexpr const char* VERSION = CORVALITH_VERSION;
 
 PyObject* is_native_backend(PyObject* /*module*/, PyObject* /*unused*/) { return Py_NewRef(Py_True); }
 

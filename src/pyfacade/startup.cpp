@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "core/common/platform.hpp"
 #include "core/registry/loader.hpp"
 #include "pyfacade/owned.hpp"
 
@@ -58,9 +59,9 @@ void load_startup_data() {
         warn_pending_exception();
         return;
     }
-    std::filesystem::path package_directory = std::filesystem::path(*file).parent_path();
+    std::filesystem::path package_directory = platform::path_from_utf8(*file).parent_path();
     if (package_directory.empty()) package_directory = ".";
-    const std::string root = (package_directory / "data" / "active").string();
+    const std::string root = platform::path_to_utf8(package_directory / "data" / "active");
     Status loaded = load_all_tiers(root);
     if (!loaded) warn("corvalith_core: data load warning: " + loaded.failure().message);
 }

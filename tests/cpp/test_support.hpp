@@ -9,7 +9,7 @@
 #include "core/common/fault.hpp"
 #include "core/common/result.hpp"
 
-namespace corvalith::testing {
+namespace corvalith::test_support {
 
 inline const char* kind_name(FailureKind kind) {
     switch (kind) {
@@ -41,12 +41,12 @@ template <class T>
                                          << kind_name(kind) << " \"" << message << "\"";
 }
 
-}  // namespace corvalith::testing
+}  // namespace corvalith::test_support
 
 // The statement must end with an InternalFault whose message is exactly `message`.
 #define EXPECT_FAULT(statement, message) \
-    EXPECT_TRUE(::corvalith::testing::faults_with([&] { (void)(statement); }, (message)))
+    EXPECT_TRUE(::corvalith::test_support::faults_with([&] { (void)(statement); }, (message)))
 
 // `result` must be a failure of class `kind` (a FailureKind) with exactly `message`.
 #define EXPECT_FAILURE(result, kind, message) \
-    EXPECT_TRUE(::corvalith::testing::fails_with((result), ::corvalith::FailureKind::kind, (message)))
+    EXPECT_TRUE(::corvalith::test_support::fails_with((result), ::corvalith::FailureKind::kind, (message)))

@@ -12,6 +12,7 @@
 #include <system_error>
 #include <vector>
 
+#include "core/common/platform.hpp"
 #include "core/json/reader.hpp"
 #include "core/registry/registry.hpp"
 #include "core/registry/worker_pool.hpp"
@@ -75,10 +76,10 @@ void list_tier(const fs::path& root, Tier tier, Listing& listing) {
     // A failed read of the listing ends it; the files listed so far are still loaded.
     for (; !error && it != fs::directory_iterator(); it.increment(error)) {
         std::string reason;
-        if (auto name = entry_name(it->path().filename().native(), reason)) {
+        if (auto name = entry_name(platform::path_to_utf8(it->path().filename()), reason)) {
             listing.files.push_back({it->path(), std::move(*name)});
         } else if (!reason.empty()) {
-            listing.skipped.push_back({it->path().native(), std::move(reason)});
+            listing.skipped.push_back({platform::path_to_utf8(it->path()), std::move(reason)});
         }
     }
 }
@@ -99,12 +100,12 @@ void report_misnamed_tier_folders(const fs::path& root, std::vector<SkippedFile>
     std::error_code error;
     fs::directory_iterator it(root, error);
     for (; !error && it != fs::directory_iterator(); it.increment(error)) {
-        const std::string name = it->path().filename().native();
+        const std::string name = platform::path_to_utf8(it->path().filename());
         if (!text::is_valid_utf8(name)) continue;
         const std::optional<Tier> tier = parse_tier(name);
         std::error_code kind_error;
         if (!tier || name == tier_name(*tier) || !it->is_directory(kind_error)) continue;
-        skipped.push_back({it->path().native(), "folder name must be exactly '" + std::string(tier_name(*tier)) + "'"});
+        skipped.push_back({platform::path_to_utf8(it->path()), "folder name must be exactly '" + std::string(tier_name(*tier)) + "'"});
     }
 }
 
@@ -113,7 +114,11 @@ std::string system_reason(int error) { return std::error_code(error, std::generi
 // The whole file, or false with the operating system's reason. A directory named "x.json" opens
 // but cannot be read.
 bool read_file(const fs::path& path, std::string& content, std::string& reason) {
+    #if defined(_WIN32)
+    std::FILE* file = _wfopen(path.c_str(), L"rb");
+#else
     std::FILE* file = std::fopen(path.c_str(), "rb");
+#endif
     if (file == nullptr) {
         reason = "cannot be read: " + system_reason(errno);
         return false;
@@ -192,7 +197,7 @@ std::optional<Failure> check_root(const fs::path& root, const std::string& root_
 }  // namespace
 
 Status load_all_tiers(const std::string& root_text) {
-    const fs::path root(root_text);
+    const fs::path root = platform::path_from_utf8(root_text);
     if (auto failure = check_root(root, root_text, "data_loader::load_all_tiers", false)) return std::move(*failure);
     DATA().set_data_root(root_text);
     Listing listing = list_tiers(root);
@@ -203,7 +208,7 @@ Status load_all_tiers(const std::string& root_text) {
 }
 
 Result<LoadReport> load_directory(const std::string& root_text) {
-    const fs::path root(root_text);
+    const fs::path root = platform::path_from_utf8(root_text);
     if (auto failure = check_root(root, root_text, "data_loader::load_directory", true)) return std::move(*failure);
     Listing listing = list_tiers(root);
     std::vector<ReadOutcome> outcomes;
@@ -219,7 +224,7 @@ Result<LoadReport> load_directory(const std::string& root_text) {
             if (outcomes[i].reason.empty()) {
                 report.loaded.push_back({static_cast<Tier>(t), std::move(listing.files[i].name), replaced[i] != 0});
             } else {
-                report.skipped.push_back({listing.files[i].path.native(), std::move(outcomes[i].reason)});
+                report.skipped.push_back({platform::path_to_utf8(listing.files[i].path), std::move(outcomes[i].reason)});
             }
         }
         std::sort(report.loaded.begin() + static_cast<std::ptrdiff_t>(first_of_tier), report.loaded.end(),

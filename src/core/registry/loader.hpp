@@ -21,7 +21,7 @@ struct LoadedEntry {
 };
 
 struct SkippedFile {
-    std::string path;    // as the file system spells it (not necessarily UTF-8)
+    std::string path;    // as platform::path_to_utf8 gives it: on POSIX the name's own bytes, UTF-8 or not
     std::string reason;  // e.g. "not valid JSON: expected value at line 1 column 1"
 };
 
