@@ -130,6 +130,7 @@ def test_load_directory_loads_by_the_start_up_rules_and_reports_every_skipped_fi
     for relative, (content, _) in skipped.items():
         write(tmp_path, relative, content)
     (tmp_path / "alloy" / "folder.json").mkdir()
+    os.mkfifo(tmp_path / "alloy" / "pipe.json")  # opening it for reading must not wait for a writer
 
     report = ext.load_directory(str(tmp_path))
 
@@ -140,7 +141,8 @@ def test_load_directory_loads_by_the_start_up_rules_and_reports_every_skipped_fi
     ]
     expected = {str(tmp_path / relative): reason for relative, (_, reason) in skipped.items()}
     expected[str(tmp_path / "Alloys")] = expected.pop(str(tmp_path / "Alloys/ExtLoad Misplaced.json"))
-    expected[str(tmp_path / "alloy/folder.json")] = "cannot be read: Is a directory"
+    expected[str(tmp_path / "alloy/folder.json")] = "not a regular file"
+    expected[str(tmp_path / "alloy/pipe.json")] = "not a regular file"
     assert report["skipped"] == sorted(expected.items())
     assert core.py_data_sheet("ExtLoad Replaced") == {"new": True}
     assert core.py_get("ExtLoad.dotted", "alloy") == [1, 2]

@@ -3,10 +3,17 @@
 // Each tier's entries are then inserted by a single worker.
 #include "core/registry/loader.hpp"
 
+#if defined(_WIN32)
+#include <cstdio>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -111,37 +118,68 @@ void report_misnamed_tier_folders(const fs::path& root, std::vector<SkippedFile>
 
 std::string system_reason(int error) { return std::error_code(error, std::generic_category()).message(); }
 
-// The whole file, or false with the operating system's reason. A directory named "x.json" opens
-// but cannot be read.
+#if defined(_WIN32)
+// The whole file, or false with the reason it cannot be read.
 bool read_file(const fs::path& path, std::string& content, std::string& reason) {
-    #if defined(_WIN32)
+    std::error_code error;
+    if (!fs::is_regular_file(path, error)) {
+        reason = "not a regular file";
+        return false;
+    }
     std::FILE* file = _wfopen(path.c_str(), L"rb");
-#else
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-#endif
     if (file == nullptr) {
         reason = "cannot be read: " + system_reason(errno);
         return false;
     }
-    std::error_code size_error;
-    const std::uintmax_t size = fs::file_size(path, size_error);
-    // One byte more than the size, so that a file read whole ends with a short read; files that
-    // grew since they were sized are read on in doubling steps.
-    std::size_t step = size_error ? 4096 : static_cast<std::size_t>(size) + 1;
-    for (;;) {
-        const std::size_t filled = content.size();
-        content.resize(filled + step);
-        const std::size_t got = std::fread(content.data() + filled, 1, step, file);
-        content.resize(filled + got);
-        if (got < step) break;
-        step = content.size();
-    }
+    char chunk[1 << 16];
+    std::size_t got = 0;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) content.append(chunk, got);
     const bool failed = std::ferror(file) != 0;
-    const int error = errno;
+    const int read_error = errno;
     std::fclose(file);
-    if (failed) reason = "cannot be read: " + system_reason(error);
+    if (failed) reason = "cannot be read: " + system_reason(read_error);
     return !failed;
 }
+#else
+// Closes a descriptor on every way out.
+struct Descriptor {
+    int fd;
+    ~Descriptor() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+// The whole file, or false with the reason it cannot be read. Only regular files are read, and
+// opening does not block: a FIFO named "x.json" would otherwise wait for a writer forever.
+bool read_file(const fs::path& path, std::string& content, std::string& reason) {
+    const Descriptor file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+    struct stat status {};
+    if (file.fd < 0 || ::fstat(file.fd, &status) != 0) {
+        // A socket cannot be opened at all: the system says there is no such device.
+        reason = errno == ENXIO ? "not a regular file" : "cannot be read: " + system_reason(errno);
+        return false;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        reason = "not a regular file";
+        return false;
+    }
+    content.assign(static_cast<std::size_t>(status.st_size), '\0');
+    std::size_t filled = 0;
+    for (;;) {
+        if (filled == content.size()) content.resize(content.size() + 4096);  // the file grew since fstat
+        const ssize_t got = ::read(file.fd, content.data() + filled, content.size() - filled);
+        if (got == 0) break;
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            reason = "cannot be read: " + system_reason(errno);
+            return false;
+        }
+        filled += static_cast<std::size_t>(got);
+    }
+    content.resize(filled);
+    return true;
+}
+#endif
 
 ReadOutcome read_datasheet(const fs::path& path) {
     try {
