@@ -29,7 +29,7 @@ test-cpp:
 # The build directory is kept between installs (see pyproject.toml), so a re-install recompiles only what changed.
 install: venv
 	$(VPY) -m pip install --quiet 'scikit-build-core>=0.10' cmake ninja
-	$(VPY) -m pip install --quiet --no-build-isolation '.[test,bench]'
+	$(VPY) -m pip install --quiet --no-build-isolation '.[test,bench,datagen]'
 
 venv: $(VPY)
 

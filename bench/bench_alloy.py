@@ -145,7 +145,7 @@ def reference_optimize_alloy(targets: Sequence[dict], base: str, alloying_pool: 
 
 TARGETS = [
     {"property": "Density_kg_m3", "min_value": 7000.0, "max_value": 8600.0, "weight": 0.001},
-    {"property": "YoungsModulus_GPa", "min_value": 195.0, "max_value": None, "weight": 0.01},
+    {"property": "SpecificHeat_J_kgK", "min_value": 440.0, "max_value": None, "weight": 0.01},
     {"property": "MeltingPoint_K", "min_value": 1750.0, "max_value": None, "weight": 0.001},
 ]
 

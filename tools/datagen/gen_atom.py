@@ -1,0 +1,194 @@
+"""The 118 element datasheets, from the mendeleev element database (which cites the CRC Handbook and IUPAC
+per property) and the periodictable package (CRC densities of the condensed elements).
+
+Run: python tools/datagen/gen_atom.py [--check]"""
+
+from __future__ import annotations
+
+import sqlite3
+from typing import Any
+
+import periodictable
+from mendeleev.db import get_package_dbpath
+
+import references as ref
+from common import Entry, celsius_noise_free, main_of, sig
+
+TIER = "atom"
+PACKAGES = ("mendeleev", "periodictable")
+ROOM_K = 298.15
+
+# mendeleev fills these densities with theoretical estimates (its own metadata says so); we never ship them.
+MENDELEEV_ESTIMATED_DENSITY = frozenset(
+    ["At", "Fr", "Es", "Fm", "Md", "No", "Lr", "Rf", "Db", "Sg", "Bh", "Hs", "Mt", "Ds", "Rg", "Cn", "Nh", "Fl",
+     "Mc", "Lv", "Ts", "Og"])
+# periodictable marks these densities as not measured.
+ESTIMATE_CAVEATS = frozenset(["calculated", "estimated", "unavailable"])
+# The allotrope whose density both libraries report; its phase transitions go with it.
+DENSITY_ALLOTROPE = {"C": "graphite", "P": "white", "Se": "gray", "S": "rhombic", "Sn": "white", "As": "gray"}
+# Radioactive elements whose mendeleev weight is the relative mass of one isotope, not a standard weight.
+ISOTOPE_WEIGHT = {"Tc": "98Tc", "Pm": "145Pm"}
+STANDARD_WEIGHT_RADIOACTIVE = frozenset(["Th", "Pa", "U"])
+LATIN_NAMES = {"Na": "Natrium", "K": "Kalium", "Fe": "Ferrum", "Cu": "Cuprum", "Ag": "Argentum", "Sn": "Stannum",
+               "Sb": "Stibium", "W": "Wolfram", "Au": "Aurum", "Hg": "Hydrargyrum", "Pb": "Plumbum"}
+OTHER_SPELLINGS = {"Al": "Aluminium", "Cs": "Caesium", "S": "Sulphur"}
+
+MENDELEEV_SOURCE = "mendeleev element database"
+PERIODICTABLE_SOURCE = "periodictable (X-ray data booklet density table)"
+
+
+def element_rows() -> list[dict[str, Any]]:
+    connection = sqlite3.connect(f"file:{get_package_dbpath()}?mode=ro", uri=True)
+    connection.row_factory = sqlite3.Row
+    try:
+        elements = [dict(row) for row in connection.execute("SELECT * FROM elements ORDER BY atomic_number")]
+        transitions: dict[int, list[dict[str, Any]]] = {}
+        for row in connection.execute("SELECT * FROM phasetransitions ORDER BY id"):
+            transitions.setdefault(row["atomic_number"], []).append(dict(row))
+    finally:
+        connection.close()
+    for element in elements:
+        element["transitions"] = transitions.get(element["atomic_number"], [])
+    return elements
+
+
+def transition_of(element: dict[str, Any]) -> dict[str, Any] | None:
+    rows = element["transitions"]
+    if len(rows) == 1:
+        return rows[0]
+    wanted = DENSITY_ALLOTROPE.get(element["symbol"])
+    matching = [row for row in rows if row["allotrope"] == wanted]
+    if len(matching) != 1:
+        raise ValueError(f"{element['symbol']}: cannot choose among phase-transition rows {rows}")
+    return matching[0]
+
+
+def phase_at_room_temperature(transition: dict[str, Any] | None) -> str | None:
+    if transition is None:
+        return None
+    melting, boiling = transition["melting_point"], transition["boiling_point"]
+    if boiling is not None and boiling <= ROOM_K:
+        return "gas"  # helium has no melting point at 101.325 kPa, and needs none for this
+    if transition["is_sublimation_point"]:
+        return "solid" if boiling is not None else None
+    if melting is None:
+        return None
+    if melting > ROOM_K:
+        return "solid"
+    return "liquid" if boiling is not None else None
+
+
+def add(entry: Entry, key: str, value: float, source: str, condition: str | None = None) -> None:
+    entry[key] = value
+    entry["PropertySources"][key] = source
+    if condition:
+        entry["Conditions"][key] = condition
+
+
+def add_weight(entry: Entry, element: dict[str, Any]) -> None:
+    symbol, weight = element["symbol"], element["atomic_weight"]
+    source = f"{MENDELEEV_SOURCE}: {ref.CIAAW}; {ref.MEIJA_2016}"
+    if symbol in ISOTOPE_WEIGHT:
+        condition = f"relative atomic mass of {ISOTOPE_WEIGHT[symbol]} (no standard atomic weight)"
+    elif element["is_radioactive"] and symbol not in STANDARD_WEIGHT_RADIOACTIVE:
+        condition = "mass number of the most stable isotope (no standard atomic weight)"
+    elif element["atomic_weight_uncertainty"] is None:
+        condition = "conventional atomic weight (IUPAC 2013, Meija et al. 2016, Table 3)"
+    else:
+        condition = "standard atomic weight"
+    add(entry, "AtomicMass_u", sig(weight, 10), source, condition)
+    if element["atomic_weight_uncertainty"] is not None:
+        entry["Uncertainties"]["AtomicMass_u"] = sig(element["atomic_weight_uncertainty"], 3)
+
+
+def density_condition(caveat: str, allotrope: str | None) -> str:
+    if caveat.startswith("T="):
+        text = f"at {caveat[2:]} °C"
+    elif caveat == "approximate":
+        text = "near 20 °C, approximate"
+    elif caveat.startswith("1.9-2.3"):
+        text = "near 20 °C; reported range 1.9-2.3 g/cm3"
+    elif caveat:
+        text = f"near 20 °C; reported range {caveat} g/cm3"
+    else:
+        text = "near 20 °C"
+    return f"{text}, {allotrope}" if allotrope else text
+
+
+def add_density(entry: Entry, element: dict[str, Any], phase: str | None) -> None:
+    symbol = element["symbol"]
+    allotrope = DENSITY_ALLOTROPE.get(symbol)
+    table = getattr(periodictable, symbol)
+    caveat = table.density_caveat or ""
+    if phase == "gas":
+        # periodictable gives the liquid at the boiling point for the gases; the gas density is the useful one.
+        add(entry, "Density_kg_m3", sig(element["density"] * 1000.0), f"{MENDELEEV_SOURCE}: {ref.CRC_95}",
+            "ideal gas at 298.15 K and 101.325 kPa")
+    elif table.density is not None and caveat not in ESTIMATE_CAVEATS:
+        add(entry, "Density_kg_m3", sig(table.density * 1000.0), f"{PERIODICTABLE_SOURCE}: {ref.CRC_80}",
+            density_condition(caveat, allotrope))
+    elif element["density"] is not None and symbol not in MENDELEEV_ESTIMATED_DENSITY:
+        condition = "near room temperature" + (f", {allotrope}" if allotrope else "")
+        add(entry, "Density_kg_m3", sig(element["density"] * 1000.0), f"{MENDELEEV_SOURCE}: {ref.CRC_95}", condition)
+
+
+def add_transitions(entry: Entry, transition: dict[str, Any] | None, allotrope: str | None) -> None:
+    if transition is None:
+        return
+    source = f"{MENDELEEV_SOURCE}: {ref.CRC_97}"
+    suffix = f", {allotrope}" if allotrope else ""
+    # An element that sublimes at 101.325 kPa melts only above its triple-point pressure: the database's
+    # melting point is then the triple point, not a melting point at standard pressure.
+    if transition["melting_point"] is not None and not transition["is_sublimation_point"]:
+        add(entry, "MeltingPoint_K", celsius_noise_free(transition["melting_point"]), source, "at 101.325 kPa" + suffix)
+    if transition["boiling_point"] is not None:
+        key = "SublimationPoint_K" if transition["is_sublimation_point"] else "BoilingPoint_K"
+        add(entry, key, celsius_noise_free(transition["boiling_point"]), source, "at 101.325 kPa" + suffix)
+
+
+def entry_of(element: dict[str, Any]) -> Entry:
+    symbol = element["symbol"]
+    aliases = [element["name"]] + [n for n in (LATIN_NAMES.get(symbol), OTHER_SPELLINGS.get(symbol)) if n]
+    entry: Entry = {
+        "Symbol": symbol,
+        "Aliases": aliases,
+        "AtomicNumber": element["atomic_number"],
+        "Conditions": {},
+        "Uncertainties": {},
+        "PropertySources": {},
+        "Source": f"{MENDELEEV_SOURCE}; {PERIODICTABLE_SOURCE}",
+    }
+    entry["PropertySources"]["AtomicNumber"] = MENDELEEV_SOURCE
+    transition = transition_of(element) if element["transitions"] else None
+    phase = phase_at_room_temperature(transition)
+    if phase:
+        entry["Phase"] = phase
+        entry["Conditions"]["Phase"] = "at 298.15 K and 101.325 kPa, from the melting and boiling points"
+    add_weight(entry, element)
+    add_density(entry, element, phase)
+    add_transitions(entry, transition, DENSITY_ALLOTROPE.get(symbol))
+    if element["en_pauling"] is not None:
+        add(entry, "Electronegativity_Pauling", element["en_pauling"], f"{MENDELEEV_SOURCE}: {ref.CRC_95}")
+    if element["covalent_radius_cordero"] is not None:
+        add(entry, "CovalentRadius_pm", sig(element["covalent_radius_cordero"]),
+            f"{MENDELEEV_SOURCE}: {ref.CORDERO_2008}", "single bond")
+    if element["specific_heat_capacity"] is not None:
+        add(entry, "SpecificHeat_J_kgK", sig(element["specific_heat_capacity"] * 1000.0),
+            f"{MENDELEEV_SOURCE}: {ref.CRC_95}", "at 298.15 K and 100 kPa")
+    cited = sorted({source.split(": ", 1)[1] for source in entry["PropertySources"].values() if ": " in source})
+    entry["References"] = [part for text in cited for part in text.split("; ")]
+    entry["References"] = sorted(set(entry["References"]))
+    if not entry["Uncertainties"]:
+        del entry["Uncertainties"]
+    return entry
+
+
+def build() -> dict[str, Entry]:
+    entries = {element["symbol"]: entry_of(element) for element in element_rows()}
+    if len(entries) != 118:
+        raise ValueError(f"expected 118 elements, the database holds {len(entries)}")
+    return entries
+
+
+if __name__ == "__main__":
+    main_of(TIER, PACKAGES, build)

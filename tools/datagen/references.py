@@ -1,0 +1,26 @@
+"""Full citations of the handbooks and papers that the bundled values come from, one constant each, so
+that every datasheet cites a work in the same words."""
+
+from __future__ import annotations
+
+CRC_80 = "D. R. Lide (ed.), CRC Handbook of Chemistry and Physics, 80th ed., CRC Press, Boca Raton (1999)"
+CRC_95 = "W. M. Haynes (ed.), CRC Handbook of Chemistry and Physics, 95th ed., CRC Press, Boca Raton (2014)"
+CRC_97 = "W. M. Haynes (ed.), CRC Handbook of Chemistry and Physics, 97th ed., CRC Press, Boca Raton (2016)"
+CIAAW = "IUPAC Commission on Isotopic Abundances and Atomic Weights (CIAAW), Standard atomic weights of the elements"
+MEIJA_2016 = ("J. Meija et al., Atomic weights of the elements 2013 (IUPAC Technical Report), "
+              "Pure Appl. Chem. 88, 265-291 (2016)")
+CORDERO_2008 = "B. Cordero et al., Covalent radii revisited, Dalton Trans. 2008, 2832-2838 (2008)"
+PDG_2024 = "S. Navas et al. (Particle Data Group), Review of Particle Physics, Phys. Rev. D 110, 030001 (2024)"
+CODATA_2018 = ("E. Tiesinga, P. J. Mohr, D. B. Newell, B. N. Taylor, CODATA recommended values of the fundamental "
+               "physical constants: 2018, Rev. Mod. Phys. 93, 025010 (2021)")
+PNNL_COMPENDIUM = ("R. G. Detwiler, R. J. McConn Jr., T. F. Grimes, S. A. Upton, E. J. Engel, Compendium of Material "
+                   "Composition Data for Radiation Transport Modeling, Revision 2, PNNL-15870 Rev. 2, Pacific "
+                   "Northwest National Laboratory (2021)")
+VDI_HEAT_ATLAS = "VDI-Gesellschaft (ed.), VDI Heat Atlas, 2nd ed., Springer, Berlin (2010)"
+ASHRAE_FUNDAMENTALS = "ASHRAE Handbook: Fundamentals, American Society of Heating, Refrigerating and Air-Conditioning Engineers, Atlanta (2013)"
+DIN_EN_12524 = "DIN EN 12524:2000, Building materials and products - Hygrothermal properties - Tabulated design values"
+WWPDB_CCD = ("J. D. Westbrook, C. Shao, Z. Feng, M. Zhuravleva, S. Velankar, J. Young, The chemical component "
+             "dictionary: complete descriptions of constituent molecules in experimentally determined 3D "
+             "macromolecules in the Protein Data Bank, Bioinformatics 31, 1274-1278 (2015)")
+KYTE_DOOLITTLE_1982 = ("J. Kyte, R. F. Doolittle, A simple method for displaying the hydropathic character of a "
+                       "protein, J. Mol. Biol. 157, 105-132 (1982)")
