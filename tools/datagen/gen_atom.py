@@ -35,6 +35,10 @@ OTHER_SPELLINGS = {"Al": "Aluminium", "Cs": "Caesium", "S": "Sulphur"}
 
 MENDELEEV_SOURCE = "mendeleev element database"
 PERIODICTABLE_SOURCE = "periodictable (X-ray data booklet density table)"
+PERIODICTABLE_COVALENT = "periodictable (covalent radius table)"
+# Cordero et al. list several radii for these; periodictable keeps the first, which is this state.
+COVALENT_STATE = {"C": "single bond, sp3 carbon", "Mn": "single bond, low spin", "Fe": "single bond, low spin",
+                  "Co": "single bond, low spin"}
 
 
 def element_rows() -> list[dict[str, Any]]:
@@ -146,6 +150,18 @@ def add_transitions(entry: Entry, transition: dict[str, Any] | None, allotrope: 
         add(entry, key, celsius_noise_free(transition["boiling_point"]), source, "at 101.325 kPa" + suffix)
 
 
+def add_covalent_radius(entry: Entry, symbol: str) -> None:
+    # periodictable holds Cordero's table as published, with its uncertainties; mendeleev averages the
+    # hybridisations of carbon and the spin states of Mn, Fe and Co into values the paper does not give.
+    table = getattr(periodictable, symbol)
+    if table.covalent_radius is None:
+        return
+    add(entry, "CovalentRadius_pm", sig(table.covalent_radius * 100.0), f"{PERIODICTABLE_COVALENT}: {ref.CORDERO_2008}",
+        COVALENT_STATE.get(symbol, "single bond"))
+    if table.covalent_radius_uncertainty:
+        entry["Uncertainties"]["CovalentRadius_pm"] = sig(table.covalent_radius_uncertainty * 100.0)
+
+
 def entry_of(element: dict[str, Any]) -> Entry:
     symbol = element["symbol"]
     aliases = [element["name"]] + [n for n in (LATIN_NAMES.get(symbol), OTHER_SPELLINGS.get(symbol)) if n]
@@ -156,7 +172,7 @@ def entry_of(element: dict[str, Any]) -> Entry:
         "Conditions": {},
         "Uncertainties": {},
         "PropertySources": {},
-        "Source": f"{MENDELEEV_SOURCE}; {PERIODICTABLE_SOURCE}",
+        "Source": f"{MENDELEEV_SOURCE}; {PERIODICTABLE_SOURCE}; {PERIODICTABLE_COVALENT}",
     }
     entry["PropertySources"]["AtomicNumber"] = MENDELEEV_SOURCE
     transition = transition_of(element) if element["transitions"] else None
@@ -169,9 +185,7 @@ def entry_of(element: dict[str, Any]) -> Entry:
     add_transitions(entry, transition, DENSITY_ALLOTROPE.get(symbol))
     if element["en_pauling"] is not None:
         add(entry, "Electronegativity_Pauling", element["en_pauling"], f"{MENDELEEV_SOURCE}: {ref.CRC_95}")
-    if element["covalent_radius_cordero"] is not None:
-        add(entry, "CovalentRadius_pm", sig(element["covalent_radius_cordero"]),
-            f"{MENDELEEV_SOURCE}: {ref.CORDERO_2008}", "single bond")
+    add_covalent_radius(entry, symbol)
     if element["specific_heat_capacity"] is not None:
         add(entry, "SpecificHeat_J_kgK", sig(element["specific_heat_capacity"] * 1000.0),
             f"{MENDELEEV_SOURCE}: {ref.CRC_95}", "at 298.15 K and 100 kPa")
