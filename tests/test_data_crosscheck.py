@@ -4,18 +4,25 @@ Known, explained disagreements are listed beside the check that finds them."""
 
 from __future__ import annotations
 
+import importlib.util
 import math
 import sqlite3
 from typing import Any, Iterable
 
 import pytest
 
-from data_library import tier_sheets
+from data_library import import_generator, tier_sheets
 
 
 def disagreements(pairs: Iterable[tuple[str, float, float]], rel: float) -> dict[str, tuple[float, float]]:
     """Entries whose bundled value (first) differs from the independent one (second) by more than `rel`."""
     return {name: (ours, theirs) for name, ours, theirs in pairs if not math.isclose(ours, theirs, rel_tol=rel)}
+
+
+def mendeleev_connection() -> sqlite3.Connection:
+    if importlib.util.find_spec("mendeleev") is None:
+        pytest.skip("mendeleev is not installed")
+    return sqlite3.connect(f"file:{import_generator('atom').mendeleev_database()}?mode=ro", uri=True)
 
 
 def atoms() -> dict[str, Any]:
@@ -34,8 +41,7 @@ def test_atomic_masses_against_periodictable() -> None:
 
 
 def test_densities_against_the_crc_95th_edition_in_mendeleev() -> None:
-    db = pytest.importorskip("mendeleev.db", reason="mendeleev is not installed")
-    connection = sqlite3.connect(f"file:{db.get_package_dbpath()}?mode=ro", uri=True)
+    connection = mendeleev_connection()
     theirs = dict(connection.execute("SELECT symbol, density FROM elements WHERE density IS NOT NULL"))
     connection.close()
     pairs = [(name, sheet["Density_kg_m3"], theirs[name] * 1000.0) for name, sheet in atoms().items()
@@ -47,8 +53,7 @@ def test_densities_against_the_crc_95th_edition_in_mendeleev() -> None:
 
 
 def test_covalent_radii_against_mendeleev() -> None:
-    db = pytest.importorskip("mendeleev.db", reason="mendeleev is not installed")
-    connection = sqlite3.connect(f"file:{db.get_package_dbpath()}?mode=ro", uri=True)
+    connection = mendeleev_connection()
     theirs = dict(connection.execute("SELECT symbol, covalent_radius_cordero FROM elements "
                                      "WHERE covalent_radius_cordero IS NOT NULL"))
     connection.close()
@@ -58,3 +63,39 @@ def test_covalent_radii_against_mendeleev() -> None:
     # Co; the bundled sheets keep the published sp3 and low-spin values and say so in Conditions.
     assert disagreements(pairs, 0.01) == {"C": (76.0, 73.0), "Co": (126.0, 138.0), "Fe": (132.0, 142.0),
                                           "Mn": (139.0, 150.0)}
+
+
+def coolprop_fluids() -> tuple[Any, dict[str, str]]:
+    coolprop = pytest.importorskip("CoolProp.CoolProp", reason="CoolProp is not installed")
+    fluids = coolprop.get_global_param_string("FluidsList").split(",")
+    return coolprop, {coolprop.get_fluid_param_string(fluid, "CAS"): fluid for fluid in fluids}
+
+
+def test_molecules_against_coolprop() -> None:
+    # Tolerances: molar masses 0.1 % (atomic-weight table editions); critical temperatures 0.6 %, critical
+    # pressures 3.5 % and normal boiling points 0.4 %: the spread between the CRC's measured values and the
+    # equations of state (chloromethane 416.24 / 418.63 K, methanol 8.01 / 8.22 MPa, H2S 213.6 / 212.9 K).
+    coolprop, by_cas = coolprop_fluids()
+    checked, wrong = 0, {}
+    for name, sheet in tier_sheets("molecule").items():
+        fluid = by_cas.get(sheet["CAS"])
+        if fluid is None:
+            continue
+        checked += 1
+        theirs = {
+            "MolecularMass_u": (coolprop.PropsSI("molar_mass", fluid) * 1000.0, 1e-3),
+            "CriticalTemperature_K": (coolprop.PropsSI("Tcrit", fluid), 0.006),
+            "CriticalPressure_Pa": (coolprop.PropsSI("pcrit", fluid), 0.035),
+            "BoilingPoint_K": (coolprop.PropsSI("T", "P", 101325.0, "Q", 0.0, fluid), 0.004),
+        }
+        for key, (value, rel) in theirs.items():
+            if key not in sheet:
+                continue
+            # A value passes within the relative tolerance or within three of its stated uncertainties.
+            allowed = max(rel * abs(value), 3.0 * sheet.get("Uncertainties", {}).get(key, 0.0))
+            if abs(sheet[key] - value) > allowed:
+                wrong[f"{name} {key}"] = (sheet[key], round(value, 3))
+    assert checked >= 40
+    # CoolProp's critical point is that of its fitted equation of state, which is not always the measured
+    # one: its 7.29 MPa for propylene glycol lies seven stated uncertainties from the CRC's 5.9 +- 0.2 MPa.
+    assert wrong == {"Propylene glycol CriticalPressure_Pa": (5900000.0, 7291754.191)}

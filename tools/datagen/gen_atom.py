@@ -5,11 +5,12 @@ Run: python tools/datagen/gen_atom.py [--check]"""
 
 from __future__ import annotations
 
+import importlib.util
 import sqlite3
+from pathlib import Path
 from typing import Any
 
 import periodictable
-from mendeleev.db import get_package_dbpath
 
 import references as ref
 from common import Entry, celsius_noise_free, main_of, sig
@@ -41,8 +42,16 @@ COVALENT_STATE = {"C": "single bond, sp3 carbon", "Mn": "single bond, low spin",
                   "Co": "single bond, low spin"}
 
 
+def mendeleev_database() -> Path:
+    """The database file itself: importing the mendeleev package would open (and leak) a connection."""
+    spec = importlib.util.find_spec("mendeleev")
+    if spec is None or not spec.submodule_search_locations:
+        raise ImportError("mendeleev is not installed", name="mendeleev")
+    return Path(spec.submodule_search_locations[0]) / "elements.db"
+
+
 def element_rows() -> list[dict[str, Any]]:
-    connection = sqlite3.connect(f"file:{get_package_dbpath()}?mode=ro", uri=True)
+    connection = sqlite3.connect(f"file:{mendeleev_database()}?mode=ro", uri=True)
     connection.row_factory = sqlite3.Row
     try:
         elements = [dict(row) for row in connection.execute("SELECT * FROM elements ORDER BY atomic_number")]
