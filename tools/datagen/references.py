@@ -13,9 +13,8 @@ CORDERO_2008 = "B. Cordero et al., Covalent radii revisited, Dalton Trans. 2008,
 PDG_2024 = "S. Navas et al. (Particle Data Group), Review of Particle Physics, Phys. Rev. D 110, 030001 (2024)"
 CODATA_2018 = ("E. Tiesinga, P. J. Mohr, D. B. Newell, B. N. Taylor, CODATA recommended values of the fundamental "
                "physical constants: 2018, Rev. Mod. Phys. 93, 025010 (2021)")
-PNNL_COMPENDIUM = ("R. G. Detwiler, R. J. McConn Jr., T. F. Grimes, S. A. Upton, E. J. Engel, Compendium of Material "
-                   "Composition Data for Radiation Transport Modeling, Revision 2, PNNL-15870 Rev. 2, Pacific "
-                   "Northwest National Laboratory (2021)")
+PNNL_COMPENDIUM = ("Compendium of Material Composition Data for Radiation Transport Modeling, Revision 2, "
+                   "PNNL-15870 Rev. 2, Pacific Northwest National Laboratory (2021)")
 VDI_HEAT_ATLAS = "VDI-Gesellschaft (ed.), VDI Heat Atlas, 2nd ed., Springer, Berlin (2010)"
 ASHRAE_FUNDAMENTALS = "ASHRAE Handbook: Fundamentals, American Society of Heating, Refrigerating and Air-Conditioning Engineers, Atlanta (2013)"
 DIN_EN_12524 = "DIN EN 12524:2000, Building materials and products - Hygrothermal properties - Tabulated design values"
