@@ -68,8 +68,10 @@ def schema_problems(sheet: Any) -> list[str]:
         if not isinstance(sheet[member], dict):
             problems.append(f"{member} must be an object")
             continue
-        for key in sorted(sheet[member].keys() - numeric - {"Phase"}):
-            problems.append(f"{member} names {key!r}, which is not a numeric property of the entry")
+        # Uncertainties are numbers about numbers; conditions and sources may also describe other members.
+        described = numeric if member == "Uncertainties" else sheet.keys()
+        for key in sorted(sheet[member].keys() - described):
+            problems.append(f"{member} names {key!r}, which is not a {'numeric property' if member == 'Uncertainties' else 'member'} of the entry")
     if isinstance(sheet.get("Uncertainties"), dict):
         problems += [f"Uncertainties[{k!r}] must be a non-negative number" for k, v in sorted(sheet["Uncertainties"].items())
                      if not (is_number(v) and v >= 0)]
@@ -113,7 +115,9 @@ def phase_problems(sheet: dict[str, Any]) -> list[str]:
         ({"Source": "s", "References": ["r"], "Density_lb_ft3": 1}, ["numeric member 'Density_lb_ft3' has the unknown unit 'lb_ft3'"]),
         ({"Source": "s", "References": ["r"], "residue_count": 46}, ["numeric member 'residue_count' is not <Quantity>_<unit>"]),
         ({"Source": "s", "References": ["r"], "Conditions": {"Density_kg_m3": "x"}},
-         ["Conditions names 'Density_kg_m3', which is not a numeric property of the entry"]),
+         ["Conditions names 'Density_kg_m3', which is not a member of the entry"]),
+        ({"Source": "s", "References": ["r"], "Uncertainties": {"Phase": 1}, "Phase": "solid"},
+         ["Uncertainties names 'Phase', which is not a numeric property of the entry"]),
         ({"Source": "s", "References": ["r"], "Curation": "hand", "Mass_u": 1}, ["hand-curated 'Mass_u' has no PropertySources citation"]),
         ({"Source": "s", "References": ["r"], "source": "x"}, ["lower-case symbol/aliases/source: use Symbol, Aliases, Source"]),
         ({"Source": "s", "References": ["r"], "phase_model": "voronoi", "phase_volume_fractions": {"a": 0.5, "b": 0.5},

@@ -23,3 +23,7 @@ WWPDB_CCD = ("J. D. Westbrook, C. Shao, Z. Feng, M. Zhuravleva, S. Velankar, J. 
              "macromolecules in the Protein Data Bank, Bioinformatics 31, 1274-1278 (2015)")
 KYTE_DOOLITTLE_1982 = ("J. Kyte, R. F. Doolittle, A simple method for displaying the hydropathic character of a "
                        "protein, J. Mol. Biol. 157, 105-132 (1982)")
+SODEN_1998 = ("P. D. Soden, M. J. Hinton, A. S. Kaddour, Lamina properties, lay-up configurations and loading "
+              "conditions for a range of fibre-reinforced composite laminates, Compos. Sci. Technol. 58, "
+              "1011-1022 (1998)")
+TORAY_T300 = "Toray Composite Materials America, TORAYCA T300 technical data sheet (CFA-001)"
