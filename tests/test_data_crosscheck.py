@@ -99,3 +99,31 @@ def test_molecules_against_coolprop() -> None:
     # CoolProp's critical point is that of its fitted equation of state, which is not always the measured
     # one: its 7.29 MPa for propylene glycol lies seven stated uncertainties from the CRC's 5.9 +- 0.2 MPa.
     assert wrong == {"Propylene glycol CriticalPressure_Pa": (5900000.0, 7291754.191)}
+
+
+@pytest.mark.parametrize(
+    ("name", "codata_key"),
+    [("Electron", "electron"), ("Muon", "muon"), ("Proton", "proton"), ("Neutron", "neutron"), ("Tau lepton", "tau")],
+)
+def test_particle_masses_against_codata(name: str, codata_key: str) -> None:
+    constants = pytest.importorskip("scipy.constants", reason="scipy is not installed")
+    key = "tau energy equivalent" if codata_key == "tau" else f"{codata_key} mass energy equivalent in MeV"
+    theirs, _, their_uncertainty = constants.physical_constants[key]
+    sheet = tier_sheets("subatomic")[name]
+    # Within three combined standard uncertainties (tau: PDG 1776.93 +- 0.09, CODATA 1776.86 +- 0.12).
+    allowed = 3.0 * math.hypot(sheet["Uncertainties"]["Mass_MeV"], their_uncertainty)
+    assert abs(sheet["Mass_MeV"] - theirs) <= allowed, (name, sheet["Mass_MeV"], theirs)
+
+
+def test_nuclei_against_the_particle_package() -> None:
+    pytest.importorskip("particle", reason="particle is not installed")
+    from particle import Particle
+
+    sheets = tier_sheets("subatomic")
+    electron = sheets["Electron"]["Mass_MeV"]
+    # The particle package lists neutral-atom masses for nuclei: the bundled nuclear masses plus Z electrons
+    # (less the atomic binding of 14 to 79 eV, far below the tolerance) must give them.
+    for name, pdgid in (("Deuteron", 1000010020), ("Triton", 1000010030), ("Helion", 1000020030), ("Alpha particle", 1000020040)):
+        sheet = sheets[name]
+        atom = Particle.from_pdgid(pdgid).mass
+        assert abs(sheet["Mass_MeV"] + sheet["Charge_e"] * electron - atom) < 2e-4, (name, atom)

@@ -10,9 +10,8 @@ CIAAW = "IUPAC Commission on Isotopic Abundances and Atomic Weights (CIAAW), Sta
 MEIJA_2016 = ("J. Meija et al., Atomic weights of the elements 2013 (IUPAC Technical Report), "
               "Pure Appl. Chem. 88, 265-291 (2016)")
 CORDERO_2008 = "B. Cordero et al., Covalent radii revisited, Dalton Trans. 2008, 2832-2838 (2008)"
-PDG_2024 = "S. Navas et al. (Particle Data Group), Review of Particle Physics, Phys. Rev. D 110, 030001 (2024)"
-CODATA_2018 = ("E. Tiesinga, P. J. Mohr, D. B. Newell, B. N. Taylor, CODATA recommended values of the fundamental "
-               "physical constants: 2018, Rev. Mod. Phys. 93, 025010 (2021)")
+PDG_2026 = "Particle Data Group, Review of Particle Physics (2026), machine-readable table of masses and widths"
+CODATA_2022 = "CODATA 2022 recommended values of the fundamental physical constants (NIST)"
 PNNL_COMPENDIUM = ("Compendium of Material Composition Data for Radiation Transport Modeling, Revision 2, "
                    "PNNL-15870 Rev. 2, Pacific Northwest National Laboratory (2021)")
 VDI_HEAT_ATLAS = "VDI-Gesellschaft (ed.), VDI Heat Atlas, 2nd ed., Springer, Berlin (2010)"
