@@ -127,3 +127,25 @@ def test_nuclei_against_the_particle_package() -> None:
         sheet = sheets[name]
         atom = Particle.from_pdgid(pdgid).mass
         assert abs(sheet["Mass_MeV"] + sheet["Charge_e"] * electron - atom) < 2e-4, (name, atom)
+
+
+def test_amino_acid_masses_against_biopython() -> None:
+    iupac = pytest.importorskip("Bio.Data.IUPACData", reason="biopython is not installed")
+    pairs = [(name, sheet["MolecularMass_u"], iupac.protein_weights[sheet["OneLetterCode"]])
+             for name, sheet in tier_sheets("amino_acid").items()]
+    assert len(pairs) == 20
+    # 2e-5: the dictionary rounds to three decimals. The dictionary models arginine, histidine and lysine
+    # with protonated side chains (formal charge +1, one hydrogen more); Biopython's masses are neutral.
+    assert disagreements(pairs, 2e-5) == {"Arginine": (175.209, 174.201), "Histidine": (156.162, 155.1546),
+                                          "Lysine": (147.195, 146.1876)}
+    assert {name for name, sheet in tier_sheets("amino_acid").items() if sheet["FormalCharge"] != "0"} == {
+        "Arginine", "Histidine", "Lysine"}
+
+
+def test_nucleotide_masses_against_biopython() -> None:
+    iupac = pytest.importorskip("Bio.Data.IUPACData", reason="biopython is not installed")
+    tables = {"DNA": iupac.unambiguous_dna_weights, "RNA": iupac.unambiguous_rna_weights}
+    pairs = [(name, sheet["MolecularMass_u"], tables[sheet["Polymer"]][sheet["OneLetterCode"]])
+             for name, sheet in tier_sheets("nucleic_acid").items() if sheet["Polymer"] in tables]
+    assert len(pairs) == 8
+    assert disagreements(pairs, 2e-5) == {}

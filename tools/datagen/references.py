@@ -26,3 +26,9 @@ SODEN_1998 = ("P. D. Soden, M. J. Hinton, A. S. Kaddour, Lamina properties, lay-
               "conditions for a range of fibre-reinforced composite laminates, Compos. Sci. Technol. 58, "
               "1011-1022 (1998)")
 TORAY_T300 = "Toray Composite Materials America, TORAYCA T300 technical data sheet (CFA-001)"
+BJELLQVIST_1993 = ("B. Bjellqvist et al., The focusing positions of polypeptides in immobilized pH gradients can be "
+                   "predicted from their amino acid sequences, Electrophoresis 14, 1023-1031 (1993)")
+BJELLQVIST_1994 = ("B. Bjellqvist, B. Basse, E. Olsen, J. E. Celis, Reference points for comparisons of two-dimensional "
+                   "maps of proteins from different human cell types defined in a pH scale where isoelectric points "
+                   "correlate with polypeptide compositions, Electrophoresis 15, 529-539 (1994)")
+BIOPYTHON = "P. J. A. Cock et al., Biopython: freely available Python tools for computational molecular biology and bioinformatics, Bioinformatics 25, 1422-1423 (2009)"

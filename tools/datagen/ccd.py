@@ -1,0 +1,18 @@
+"""Reading chemical components from the wwPDB chemical component dictionary subset that biotite ships."""
+
+from __future__ import annotations
+
+from typing import Any
+
+import biotite.structure.info as info
+
+CCD_SOURCE = "biotite (wwPDB chemical component dictionary)"
+
+
+def component(code: str) -> dict[str, Any]:
+    """The chem_comp fields the generators use, as plain Python values."""
+    fields = ("name", "formula", "formula_weight", "type", "one_letter_code", "pdbx_formal_charge")
+    values = {field: info.get_from_ccd("chem_comp", code, field).as_item() for field in fields}
+    if values["name"] is None:
+        raise KeyError(f"no chemical component {code!r}")
+    return values
