@@ -15,7 +15,7 @@ from data_library import DATA_ROOT, TIERS, identifiers, import_generator, sheets
 
 UNITS = frozenset([
     "K", "kg_m3", "u", "pm", "nm", "um", "m", "A3", "um3", "J_kgK", "W_mK", "MeV", "s", "e", "hbar",
-    "Pauling", "KyteDoolittle", "pH", "percent", "fL", "count", "min", "mV", "Pa",
+    "Pauling", "KyteDoolittle", "pH", "percent", "fL", "count", "min", "mV", "Pa", "pg", "d", "S", "uF_cm2",
 ])
 DIMENSIONLESS = frozenset(["AtomicNumber", "RefractiveIndex", "IOR", "MassNumber"])
 PROPERTY_KEY = re.compile(r"^([A-Z][A-Za-z0-9]*)(?:_([A-Za-z0-9_]+))?$")

@@ -32,3 +32,14 @@ BJELLQVIST_1994 = ("B. Bjellqvist, B. Basse, E. Olsen, J. E. Celis, Reference po
                    "maps of proteins from different human cell types defined in a pH scale where isoelectric points "
                    "correlate with polypeptide compositions, Electrophoresis 15, 529-539 (1994)")
 BIOPYTHON = "P. J. A. Cock et al., Biopython: freely available Python tools for computational molecular biology and bioinformatics, Bioinformatics 25, 1422-1423 (2009)"
+MILO_PHILLIPS_2016 = "R. Milo, R. Phillips, Cell Biology by the Numbers, Garland Science, New York (2016)"
+JORGENSEN_2002 = ("P. Jorgensen, J. L. Nishikawa, B.-J. Breitkreutz, M. Tyers, Systematic identification of pathways "
+                  "that couple cell growth and division in yeast, Science 297, 395-400 (2002)")
+SHERMAN_2002 = "F. Sherman, Getting started with yeast, Methods Enzymol. 350, 3-41 (2002)"
+SHEMIN_RITTENBERG_1946 = ("D. Shemin, D. Rittenberg, The life span of the average red blood cell, J. Biol. Chem. 166, "
+                          "627-636 (1946)")
+ALBERTS_2015 = "B. Alberts et al., Molecular Biology of the Cell, 6th ed., Garland Science, New York (2015)"
+GENTET_2000 = ("L. J. Gentet, G. J. Stuart, J. D. Clements, Direct measurement of specific membrane capacitance in "
+               "neurons, Biophys. J. 79, 314-320 (2000)")
+REICHELT_1990 = ("R. Reichelt et al., Correlation between structure and mass distribution of the nuclear pore complex "
+                 "and of distinct pore complex components, J. Cell Biol. 110, 883-894 (1990)")
