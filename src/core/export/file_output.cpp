@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/common/platform.hpp"
+
 namespace corvalith::exporting {
 
 namespace {
@@ -18,10 +20,10 @@ Failure io_failure(std::error_code error, const std::string& path) {
 
 Status write_file(const std::string& path, std::string_view bytes, Parents parents) {
     if (parents == Parents::Create) {
-        const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+        const std::filesystem::path parent = platform::path_from_utf8(path).parent_path();
         std::error_code error;
         if (!parent.empty()) std::filesystem::create_directories(parent, error);
-        if (error) return io_failure(error, parent.string());
+        if (error) return io_failure(error, platform::path_to_utf8(parent));
     }
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) return io_failure(std::error_code(errno, std::generic_category()), path);
@@ -36,7 +38,7 @@ Status write_file(const std::string& path, std::string_view bytes, Parents paren
 }
 
 std::string replace_extension(std::string_view path, std::string_view extension) {
-    const auto slash = path.find_last_of('/');
+    const auto slash = platform::last_separator(path);
     const std::size_t name_start = slash == std::string_view::npos ? 0 : slash + 1;
     const auto dot = path.find_last_of('.');
     std::string result;
