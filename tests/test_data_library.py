@@ -22,9 +22,9 @@ PROPERTY_KEY = re.compile(r"^([A-Z][A-Za-z0-9]*)(?:_([A-Za-z0-9_]+))?$")
 OBJECT_MEMBERS = ("Conditions", "Uncertainties", "PropertySources")
 GENERATED_TIERS = ("atom", "subatomic", "molecule", "alloy", "ceramic", "biomaterial", "composite",
                    "amino_acid", "nucleic_acid", "cell", "cell_component")
-# The protein sheets come from the PDB reader, which is built elsewhere.
-PROTEIN_PENDING = pytest.mark.xfail(reason="the protein sheets are rebuilt by the PDB reader's generator, "
-                                           "which does not yet write Source, References and unit keys")
+# The protein sheets come from the PDB reader's generator (tools/pdb_to_datasheet.py), owned elsewhere.
+PROTEIN_PENDING = pytest.mark.xfail(reason="the PDB reader's generator still writes the numeric member "
+                                           "'residue_count', which the form spells ResidueCount_count")
 
 
 def is_number(value: Any) -> bool:
