@@ -36,6 +36,14 @@ def sig(value: float, digits: int = 6) -> float:
     return float(f"{value:.{digits}g}")
 
 
+def add_property(entry: Entry, key: str, value: float, source: str, condition: str | None = None) -> None:
+    """A numeric property with its source and, when it has one, its condition."""
+    entry[key] = value
+    entry["PropertySources"][key] = source
+    if condition:
+        entry["Conditions"][key] = condition
+
+
 def celsius_noise_free(kelvin: float) -> float:
     """Temperatures that a source converted from degrees Celsius keep at most four decimals."""
     return round(kelvin, 4)

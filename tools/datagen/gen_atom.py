@@ -13,7 +13,7 @@ from typing import Any
 import periodictable
 
 import references as ref
-from common import Entry, celsius_noise_free, main_of, sig
+from common import Entry, add_property, celsius_noise_free, main_of, sig
 
 TIER = "atom"
 PACKAGES = ("mendeleev", "periodictable")
@@ -91,13 +91,6 @@ def phase_at_room_temperature(transition: dict[str, Any] | None) -> str | None:
     return "liquid" if boiling is not None else None
 
 
-def add(entry: Entry, key: str, value: float, source: str, condition: str | None = None) -> None:
-    entry[key] = value
-    entry["PropertySources"][key] = source
-    if condition:
-        entry["Conditions"][key] = condition
-
-
 def add_weight(entry: Entry, element: dict[str, Any]) -> None:
     symbol, weight = element["symbol"], element["atomic_weight"]
     source = f"{MENDELEEV_SOURCE}: {ref.CIAAW}; {ref.MEIJA_2016}"
@@ -109,7 +102,7 @@ def add_weight(entry: Entry, element: dict[str, Any]) -> None:
         condition = "conventional atomic weight (IUPAC 2013, Meija et al. 2016, Table 3)"
     else:
         condition = "standard atomic weight"
-    add(entry, "AtomicMass_u", sig(weight, 10), source, condition)
+    add_property(entry, "AtomicMass_u", sig(weight, 10), source, condition)
     if element["atomic_weight_uncertainty"] is not None:
         entry["Uncertainties"]["AtomicMass_u"] = sig(element["atomic_weight_uncertainty"], 3)
 
@@ -135,14 +128,14 @@ def add_density(entry: Entry, element: dict[str, Any], phase: str | None) -> Non
     caveat = table.density_caveat or ""
     if phase == "gas":
         # periodictable gives the liquid at the boiling point for the gases; the gas density is the useful one.
-        add(entry, "Density_kg_m3", sig(element["density"] * 1000.0), f"{MENDELEEV_SOURCE}: {ref.CRC_95}",
+        add_property(entry, "Density_kg_m3", sig(element["density"] * 1000.0), f"{MENDELEEV_SOURCE}: {ref.CRC_95}",
             "ideal gas at 298.15 K and 101.325 kPa")
     elif table.density is not None and caveat not in ESTIMATE_CAVEATS:
-        add(entry, "Density_kg_m3", sig(table.density * 1000.0), f"{PERIODICTABLE_SOURCE}: {ref.CRC_80}",
+        add_property(entry, "Density_kg_m3", sig(table.density * 1000.0), f"{PERIODICTABLE_SOURCE}: {ref.CRC_80}",
             density_condition(caveat, allotrope))
     elif element["density"] is not None and symbol not in MENDELEEV_ESTIMATED_DENSITY:
         condition = "near room temperature" + (f", {allotrope}" if allotrope else "")
-        add(entry, "Density_kg_m3", sig(element["density"] * 1000.0), f"{MENDELEEV_SOURCE}: {ref.CRC_95}", condition)
+        add_property(entry, "Density_kg_m3", sig(element["density"] * 1000.0), f"{MENDELEEV_SOURCE}: {ref.CRC_95}", condition)
 
 
 def add_transitions(entry: Entry, transition: dict[str, Any] | None, allotrope: str | None) -> None:
@@ -153,10 +146,10 @@ def add_transitions(entry: Entry, transition: dict[str, Any] | None, allotrope: 
     # An element that sublimes at 101.325 kPa melts only above its triple-point pressure: the database's
     # melting point is then the triple point, not a melting point at standard pressure.
     if transition["melting_point"] is not None and not transition["is_sublimation_point"]:
-        add(entry, "MeltingPoint_K", celsius_noise_free(transition["melting_point"]), source, "at 101.325 kPa" + suffix)
+        add_property(entry, "MeltingPoint_K", celsius_noise_free(transition["melting_point"]), source, "at 101.325 kPa" + suffix)
     if transition["boiling_point"] is not None:
         key = "SublimationPoint_K" if transition["is_sublimation_point"] else "BoilingPoint_K"
-        add(entry, key, celsius_noise_free(transition["boiling_point"]), source, "at 101.325 kPa" + suffix)
+        add_property(entry, key, celsius_noise_free(transition["boiling_point"]), source, "at 101.325 kPa" + suffix)
 
 
 def add_covalent_radius(entry: Entry, symbol: str) -> None:
@@ -165,7 +158,7 @@ def add_covalent_radius(entry: Entry, symbol: str) -> None:
     table = getattr(periodictable, symbol)
     if table.covalent_radius is None:
         return
-    add(entry, "CovalentRadius_pm", sig(table.covalent_radius * 100.0), f"{PERIODICTABLE_COVALENT}: {ref.CORDERO_2008}",
+    add_property(entry, "CovalentRadius_pm", sig(table.covalent_radius * 100.0), f"{PERIODICTABLE_COVALENT}: {ref.CORDERO_2008}",
         COVALENT_STATE.get(symbol, "single bond"))
     if table.covalent_radius_uncertainty:
         entry["Uncertainties"]["CovalentRadius_pm"] = sig(table.covalent_radius_uncertainty * 100.0)
@@ -193,14 +186,13 @@ def entry_of(element: dict[str, Any]) -> Entry:
     add_density(entry, element, phase)
     add_transitions(entry, transition, DENSITY_ALLOTROPE.get(symbol))
     if element["en_pauling"] is not None:
-        add(entry, "Electronegativity_Pauling", element["en_pauling"], f"{MENDELEEV_SOURCE}: {ref.CRC_95}")
+        add_property(entry, "Electronegativity_Pauling", element["en_pauling"], f"{MENDELEEV_SOURCE}: {ref.CRC_95}")
     add_covalent_radius(entry, symbol)
     if element["specific_heat_capacity"] is not None:
-        add(entry, "SpecificHeat_J_kgK", sig(element["specific_heat_capacity"] * 1000.0),
+        add_property(entry, "SpecificHeat_J_kgK", sig(element["specific_heat_capacity"] * 1000.0),
             f"{MENDELEEV_SOURCE}: {ref.CRC_95}", "at 298.15 K and 100 kPa")
-    cited = sorted({source.split(": ", 1)[1] for source in entry["PropertySources"].values() if ": " in source})
-    entry["References"] = [part for text in cited for part in text.split("; ")]
-    entry["References"] = sorted(set(entry["References"]))
+    cited = {source.split(": ", 1)[1] for source in entry["PropertySources"].values() if ": " in source}
+    entry["References"] = sorted({part for text in cited for part in text.split("; ")})
     if not entry["Uncertainties"]:
         del entry["Uncertainties"]
     return entry

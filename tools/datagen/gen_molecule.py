@@ -16,7 +16,7 @@ from chemicals.elements import periodic_table
 from chemicals.identifiers import search_chemical
 
 import references as ref
-from common import Entry, main_of, sig
+from common import Entry, add_property, main_of, sig
 
 TIER = "molecule"
 PACKAGES = ("chemicals",)
@@ -101,13 +101,6 @@ def crc_constants(cas: str) -> dict[str, str] | None:
         table("Misc/Physical Constants of Inorganic Compounds.csv").get(cas)
 
 
-def add(entry: Entry, key: str, value: float, source: str, condition: str | None = None) -> None:
-    entry[key] = value
-    entry["PropertySources"][key] = source
-    if condition:
-        entry["Conditions"][key] = condition
-
-
 def add_transitions(entry: Entry, cas: str) -> None:
     crc, wikidata = crc_constants(cas), table("Misc/wikidata_properties.tsv").get(cas.replace("-", ""))
     for key, column in (("MeltingPoint_K", "Tm"), ("BoilingPoint_K", "Tb")):
@@ -115,7 +108,7 @@ def add_transitions(entry: Entry, cas: str) -> None:
         if value is None:
             value, source = number(wikidata, column), WIKIDATA
         if value is not None:
-            add(entry, key, round(value, 4), source, "at 101.325 kPa")
+            add_property(entry, key, round(value, 4), source, "at 101.325 kPa")
 
 
 def add_density(entry: Entry, cas: str) -> None:
@@ -125,7 +118,7 @@ def add_density(entry: Entry, cas: str) -> None:
     density = number(crc_constants(cas), "rho")
     if density is not None and boiling is not None and boiling > ROOM_K:
         phase = "solid" if entry.get("MeltingPoint_K", 0.0) > ROOM_K else "liquid"
-        add(entry, "Density_kg_m3", sig(density), CRC_CONSTANTS, f"{phase}, near room temperature (20-25 °C)")
+        add_property(entry, "Density_kg_m3", sig(density), CRC_CONSTANTS, f"{phase}, near room temperature (20-25 °C)")
 
 
 def add_optics_and_criticals(entry: Entry, cas: str) -> None:
@@ -133,14 +126,14 @@ def add_optics_and_criticals(entry: Entry, cas: str) -> None:
     if number(ri, "RI") is not None:
         at = number(ri, "RIT")
         temperature = f"at {round(at - 273.15, 2):g} °C" if at is not None else "temperature not stated"
-        add(entry, "RefractiveIndex", number(ri, "RI"), CRC_RI, f"sodium D line (589 nm), {temperature}")
+        add_property(entry, "RefractiveIndex", number(ri, "RI"), CRC_RI, f"sodium D line (589 nm), {temperature}")
     # The CRC table, with its stated uncertainties. The IUPAC table as the package ships it is not used: the
     # cross-check against CoolProp found rows under the wrong CAS number (110-82-7 holds methylcyclopentane)
     # and mistyped values (decane 611.7 K for the series' 617.7 K).
     crc = table("Critical Properties/CRCCriticalOrganics.tsv").get(cas)
     for key, column in (("CriticalTemperature_K", "Tc"), ("CriticalPressure_Pa", "Pc")):
         if number(crc, column) is not None:
-            add(entry, key, number(crc, column), CRC_CRITICAL)
+            add_property(entry, key, number(crc, column), CRC_CRITICAL)
             if number(crc, f"{column}_error"):
                 entry["Uncertainties"][key] = number(crc, f"{column}_error")
 
@@ -164,7 +157,7 @@ def entry_of(name: str, cas: str, symbols: set[str]) -> Entry:
         entry["Aliases"] = aliases
     if meta.formula in symbols:
         entry["Symbol"] = meta.formula
-    add(entry, "MolecularMass_u", sig(meta.MW, 8), f"sum over the formula: {ref.CIAAW}")
+    add_property(entry, "MolecularMass_u", sig(meta.MW, 8), f"sum over the formula: {ref.CIAAW}")
     add_transitions(entry, cas)
     add_density(entry, cas)
     add_optics_and_criticals(entry, cas)

@@ -11,7 +11,7 @@ import scipy.constants
 from particle import Particle
 
 import references as ref
-from common import Entry, main_of, sig
+from common import Entry, add_property, main_of, sig
 
 TIER = "subatomic"
 PACKAGES = ("particle", "scipy")
@@ -74,13 +74,6 @@ NUCLEI = {
 }
 
 
-def add(entry: Entry, key: str, value: float, source: str, condition: str | None = None) -> None:
-    entry[key] = value
-    entry["PropertySources"][key] = source
-    if condition:
-        entry["Conditions"][key] = condition
-
-
 def add_uncertainty(entry: Entry, key: str, upper: float | None, lower: float | None) -> None:
     if upper is None or upper <= 0:
         return
@@ -96,17 +89,17 @@ def particle_entry(pdgid: int, category: str, aliases: list[str]) -> Entry:
                     "Uncertainties": {}, "PropertySources": {}, "Source": PDG_SOURCE, "References": [ref.PDG_2026]}
     if aliases:
         entry["Aliases"] = aliases
-    add(entry, "Charge_e", float(p.charge), source)
-    add(entry, "Spin_hbar", float(Fraction(p.J)), source)
+    add_property(entry, "Charge_e", float(p.charge), source)
+    add_property(entry, "Spin_hbar", float(Fraction(p.J)), source)
     if p.mass is not None:
-        add(entry, "Mass_MeV", p.mass, source, QUARK_MASS_SCHEME.get(pdgid))
+        add_property(entry, "Mass_MeV", p.mass, source, QUARK_MASS_SCHEME.get(pdgid))
         add_uncertainty(entry, "Mass_MeV", p.mass_upper, p.mass_lower)
     elif category == "lepton":
         entry["Notes"] = ["no mass: only upper limits are known for neutrino masses"]
     if p.width is not None and p.width > 0:
-        add(entry, "Width_MeV", p.width, source)
+        add_property(entry, "Width_MeV", p.width, source)
         add_uncertainty(entry, "Width_MeV", p.width_upper, p.width_lower)
-        add(entry, "Lifetime_s", sig(HBAR_MEV_S / p.width, 8), f"derived: hbar / width; {source}", "hbar / Width_MeV")
+        add_property(entry, "Lifetime_s", sig(HBAR_MEV_S / p.width, 8), f"derived: hbar / width; {source}", "hbar / Width_MeV")
     elif p.width == 0 and p.mass is not None:
         entry["Stable"] = True
     for member in ("Conditions", "Uncertainties"):
