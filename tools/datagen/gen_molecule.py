@@ -123,19 +123,19 @@ def add_density(entry: Entry, cas: str) -> None:
 
 def add_optics_and_criticals(entry: Entry, cas: str) -> None:
     ri = table("Misc/CRC Handbook Organic RI.csv").get(cas)
-    if number(ri, "RI") is not None:
+    if (index := number(ri, "RI")) is not None:
         at = number(ri, "RIT")
         temperature = f"at {round(at - 273.15, 2):g} °C" if at is not None else "temperature not stated"
-        add_property(entry, "RefractiveIndex", number(ri, "RI"), CRC_RI, f"sodium D line (589 nm), {temperature}")
+        add_property(entry, "RefractiveIndex", index, CRC_RI, f"sodium D line (589 nm), {temperature}")
     # The CRC table, with its stated uncertainties. The IUPAC table as the package ships it is not used: the
     # cross-check against CoolProp found rows under the wrong CAS number (110-82-7 holds methylcyclopentane)
     # and mistyped values (decane 611.7 K for the series' 617.7 K).
     crc = table("Critical Properties/CRCCriticalOrganics.tsv").get(cas)
     for key, column in (("CriticalTemperature_K", "Tc"), ("CriticalPressure_Pa", "Pc")):
-        if number(crc, column) is not None:
-            add_property(entry, key, number(crc, column), CRC_CRITICAL)
-            if number(crc, f"{column}_error"):
-                entry["Uncertainties"][key] = number(crc, f"{column}_error")
+        if (value := number(crc, column)) is not None:
+            add_property(entry, key, value, CRC_CRITICAL)
+            if error := number(crc, f"{column}_error"):
+                entry["Uncertainties"][key] = error
 
 
 def formula_symbols() -> set[str]:

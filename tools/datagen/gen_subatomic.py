@@ -89,8 +89,11 @@ def particle_entry(pdgid: int, category: str, aliases: list[str]) -> Entry:
                     "Uncertainties": {}, "PropertySources": {}, "Source": PDG_SOURCE, "References": [ref.PDG_2026]}
     if aliases:
         entry["Aliases"] = aliases
-    add_property(entry, "Charge_e", float(p.charge), source)
-    add_property(entry, "Spin_hbar", float(Fraction(p.J)), source)
+    charge, spin = p.charge, p.J
+    if charge is None or spin is None:
+        raise ValueError(f"{p.name}: the table gives no charge or spin")
+    add_property(entry, "Charge_e", float(charge), source)
+    add_property(entry, "Spin_hbar", float(Fraction(spin)), source)
     if p.mass is not None:
         add_property(entry, "Mass_MeV", p.mass, source, QUARK_MASS_SCHEME.get(pdgid))
         add_uncertainty(entry, "Mass_MeV", p.mass_upper, p.mass_lower)

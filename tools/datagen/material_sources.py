@@ -67,7 +67,8 @@ def din_entry(name: str) -> Entry:
 
 def vdi_refractory_entry(name: str) -> Entry:
     """A VDI Heat Atlas refractory: density, and conductivity and heat capacity from 400 to 1200 °C."""
-    density, conductivities, heat_capacities = refractories[name]
+    row: list[Any] = refractories[name]
+    density, conductivities, heat_capacities = row
     source = f"{HT_SOURCE}: {ref.VDI_HEAT_ATLAS}"
     at = f"at {VDI_TEMPERATURES_K[0]} K (400 °C); the other temperatures in the *_by_temperature_K members"
     return {
