@@ -61,6 +61,8 @@ def reinforced_concrete(percent: int) -> Entry:
         f"{percent} % reinforcing steel by volume, as the standard names the material; concrete phase: the "
         "standard's medium-density concrete (2200 kg/m3), steel phase: the standard's steel")
     entry["Aliases"] = [f"Reinforced concrete {percent}%"]
+    entry["Notes"] = ["The bulk members are the standard's values for the reinforced concrete; the volume-weighted "
+                      "mean of the phases, which sampling gives without a point, differs from them by a few per cent."]
     return entry
 
 
