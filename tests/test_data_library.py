@@ -11,7 +11,7 @@ from typing import Any
 import pytest
 
 from conftest import FixturePackage
-from data_library import DATA_ROOT, TIERS, identifiers, import_generator, sheets, tier_sheets
+from data_library import DATA_ROOT, DATAGEN, TIERS, identifiers, import_generator, sheets, tier_sheets
 
 UNITS = frozenset([
     "K", "kg_m3", "u", "pm", "nm", "um", "m", "A3", "um3", "J_kgK", "W_mK", "MeV", "s", "e", "hbar",
@@ -186,6 +186,8 @@ def generator_or_skip(tier: str) -> Any:
     try:
         return import_generator(tier)
     except ImportError as error:
+        if error.name is None or (DATAGEN / f"{error.name}.py").exists():
+            raise  # the generator or its helpers are broken, not a source missing
         pytest.skip(f"a source of the {tier} generator is not installed ({error.name}); pip install '.[datagen]'")
 
 
