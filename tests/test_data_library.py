@@ -6,6 +6,7 @@ from __future__ import annotations
 import json
 import math
 import re
+from pathlib import Path
 from typing import Any
 
 import pytest
@@ -176,7 +177,7 @@ print(json.dumps(wrong))
 def test_each_name_symbol_and_alias_finds_its_own_entry(fixture_package: FixturePackage) -> None:
     fixture_package.data_root.rmdir()
     fixture_package.data_root.symlink_to(DATA_ROOT, target_is_directory=True)
-    tests = str(DATA_ROOT.parents[3] / "tests")
+    tests = str(Path(__file__).resolve().parent)
     result = fixture_package.run(REACH.format(tests=tests))
     assert result.returncode == 0, result.stderr
     assert json.loads(result.stdout) == []
