@@ -23,9 +23,6 @@ PROPERTY_KEY = re.compile(r"^([A-Z][A-Za-z0-9]*)(?:_([A-Za-z0-9_]+))?$")
 OBJECT_MEMBERS = ("Conditions", "Uncertainties", "PropertySources")
 GENERATED_TIERS = ("atom", "subatomic", "molecule", "alloy", "ceramic", "biomaterial", "composite",
                    "amino_acid", "nucleic_acid", "cell", "cell_component")
-# The protein sheets come from the PDB reader's generator (tools/pdb_to_datasheet.py), owned elsewhere.
-PROTEIN_PENDING = pytest.mark.xfail(reason="the PDB reader's generator still writes the numeric member "
-                                           "'residue_count', which the form spells ResidueCount_count")
 
 
 def is_number(value: Any) -> bool:
@@ -131,7 +128,7 @@ def test_the_schema_check_itself(sheet: dict[str, Any], expected: list[str]) -> 
     assert schema_problems(sheet) == expected
 
 
-@pytest.mark.parametrize("tier", [pytest.param(t, marks=PROTEIN_PENDING) if t == "protein" else t for t in TIERS])
+@pytest.mark.parametrize("tier", TIERS)
 def test_every_sheet_follows_the_schema(tier: str) -> None:
     bad = {name: problems for name, sheet in tier_sheets(tier).items() if (problems := schema_problems(sheet))}
     assert bad == {}
