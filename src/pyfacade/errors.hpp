@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/common/fault.hpp"
+#include "core/common/progress.hpp"
 #include "core/common/result.hpp"
 #include "pyfacade/python.hpp"
 
@@ -24,11 +25,22 @@ PyObject* internal_fault_type();
 // Writes the diagnostic line to stderr and raises InternalFault with the message.
 PyObject* raise_internal_fault(std::string_view message, const char* file, int line);
 
+// The hook of every call: long engine loops stop when Python has a signal to handle (Ctrl-C),
+// with the exception its handler raised (KeyboardInterrupt) pending.
+class SignalCheck final : public progress::Hook {
+public:
+    bool keep_going(std::uint64_t, std::uint64_t) override { return PyErr_CheckSignals() == 0; }
+};
+
 // Runs an entry point's body; nothing but a Python exception ever leaves it.
 template <class Body>
 PyObject* guarded(Body&& body) noexcept {
     try {
+        SignalCheck signals;
+        const progress::Scope scope(signals);
         return body();
+    } catch (const progress::Interrupted&) {
+        return nullptr;  // the signal handler's exception is set
     } catch (const InternalFault& fault) {
         return raise_internal_fault(fault.what(), fault.file(), fault.line());
     } catch (const std::bad_alloc&) {
