@@ -15,9 +15,13 @@ namespace corvalith::facade {
 // Raises `type` with the message as its single argument; returns nullptr for `return raise(...)`.
 PyObject* raise(PyObject* type, std::string_view message);
 
-// Default class mapping: not found -> KeyError, invalid input -> ValueError,
+// Default class mapping: not found -> KeyError, invalid input and invalid path -> ValueError,
 // operating failure -> RuntimeError. Functions that need another class call raise() themselves.
 PyObject* raise_failure(const Failure& failure);
+
+// RuntimeError, the class of every export failure, except for a path that cannot name the file
+// meant: ValueError, as Python's own open() raises for a NUL in a path.
+PyObject* raise_export_failure(const Failure& failure);
 
 // InternalFault (derived from BaseException), created on first need and kept for the process.
 PyObject* internal_fault_type();

@@ -225,7 +225,7 @@ Status write_pair(const OutputSpec& main, const OutputSpec& companion) {
 
 std::optional<Failure> nul_in_path(std::string_view function, std::string_view path) {
     if (path.find('\0') == std::string_view::npos) return std::nullopt;
-    return invalid_input(std::string(function) + ": out_path must not contain a NUL character");
+    return invalid_path(std::string(function) + ": out_path must not contain a NUL character");
 }
 
 std::optional<Failure> not_a_regular_file(std::string_view function, const std::string& path) {
@@ -234,7 +234,7 @@ std::optional<Failure> not_a_regular_file(std::string_view function, const std::
     if (::stat(path.c_str(), &status) != 0 || S_ISREG(status.st_mode) || S_ISDIR(status.st_mode)) {
         return std::nullopt;
     }
-    return invalid_input(std::string(function) + ": out_path '" + path +
+    return invalid_path(std::string(function) + ": out_path '" + path +
                          "' is not a regular file; its companion file cannot be written beside it");
 }
 

@@ -79,11 +79,11 @@ Status write_file(const std::string& path, std::string_view bytes, Parents paren
 // the file it names: the caller never named it.
 Status write_pair(const OutputSpec& main, const OutputSpec& companion);
 
-// "<function>: out_path must not contain a NUL character" (invalid input) when it does: the
+// "<function>: out_path must not contain a NUL character" (invalid path) when it does: the
 // system would cut the path at the NUL and write somewhere else.
 std::optional<Failure> nul_in_path(std::string_view function, std::string_view path);
 
-// Invalid input when `path` exists and is neither a regular file nor a directory (a device, a FIFO):
+// An invalid path when `path` exists and is neither a regular file nor a directory (a device, a FIFO):
 // an export that writes a companion beside its main file cannot put one beside a device.
 std::optional<Failure> not_a_regular_file(std::string_view function, const std::string& path);
 
