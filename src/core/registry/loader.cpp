@@ -3,9 +3,13 @@
 // Each tier's entries are then inserted by a single worker.
 #include "core/registry/loader.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <array>
+#include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <vector>
 
 #include "core/json/reader.hpp"
@@ -49,34 +53,67 @@ void list_tier(const fs::path& root, Tier tier, std::vector<DatasheetFile>& file
     }
 }
 
-std::optional<std::string> read_text(const fs::path& path) {
-    std::ifstream stream(path, std::ios::binary | std::ios::ate);
-    if (!stream) return std::nullopt;
-    const std::streamoff size = stream.tellg();
-    if (size < 0) return std::nullopt;
-    std::string content(static_cast<std::size_t>(size), '\0');
-    stream.seekg(0);
-    if (!stream.read(content.data(), size) || !text::is_valid_utf8(content)) return std::nullopt;
+// What reading one listed file gave.
+struct Datasheet {
+    std::optional<json::Value> document;  // absent when the file was skipped
+    bool not_a_file = false;              // a FIFO, socket or device: skipped with a warning
+};
+
+// Closes a descriptor on every way out.
+struct Descriptor {
+    int fd;
+    ~Descriptor() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+// The file's bytes when it is a regular file. Opening does not block: a FIFO named "x.json" would
+// otherwise wait for a writer forever and hang the import.
+std::optional<std::string> read_text(const fs::path& path, bool& not_a_file) {
+    const Descriptor file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+    // A socket cannot be opened at all: the system says there is no such device.
+    not_a_file = file.fd < 0 && errno == ENXIO;
+    struct stat status {};
+    if (file.fd < 0 || ::fstat(file.fd, &status) != 0) return std::nullopt;
+    if (!S_ISREG(status.st_mode)) {
+        // A directory named "x.json" is skipped without a word, like any unreadable file.
+        not_a_file = !S_ISDIR(status.st_mode);
+        return std::nullopt;
+    }
+    std::string content(static_cast<std::size_t>(status.st_size), '\0');
+    std::size_t filled = 0;
+    for (;;) {
+        if (filled == content.size()) content.resize(content.size() + 4096);  // the file grew since fstat
+        const ssize_t got = ::read(file.fd, content.data() + filled, content.size() - filled);
+        if (got == 0) break;
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return std::nullopt;
+        }
+        filled += static_cast<std::size_t>(got);
+    }
+    content.resize(filled);
+    if (!text::is_valid_utf8(content)) return std::nullopt;
     return content;
 }
 
-// The file's document, or nothing when it cannot be read or parsed. A directory named "x.json"
-// opens but cannot be read, so it is skipped like any unreadable file.
-std::optional<json::Value> read_datasheet(const DatasheetFile& file) {
+// The file's document, or nothing when it cannot be read or parsed.
+Datasheet read_datasheet(const DatasheetFile& file) {
+    Datasheet sheet;
     try {
-        std::optional<std::string> content = read_text(file.path);
-        if (!content) return std::nullopt;
+        std::optional<std::string> content = read_text(file.path, sheet.not_a_file);
+        if (!content) return sheet;
         json::ParseResult parsed = json::parse(*content);
-        if (!parsed.ok) return std::nullopt;
-        return std::move(parsed.value);
+        if (parsed.ok) sheet.document = std::move(parsed.value);
     } catch (const std::exception&) {
-        return std::nullopt;  // out of memory on one file: skipped like any file that cannot be loaded
+        // out of memory on one file: skipped like any file that cannot be loaded
     }
+    return sheet;
 }
 
 }  // namespace
 
-Status load_all_tiers(const std::string& root_text) {
+Status load_all_tiers(const std::string& root_text, const Warn& warn) {
     const fs::path root(root_text);
     std::error_code error;
     const fs::file_status status = fs::status(root, error);
@@ -97,13 +134,19 @@ Status load_all_tiers(const std::string& root_text) {
         list_tier(root, static_cast<Tier>(t), files);
     }
     tier_start[TIER_COUNT] = files.size();
-    std::vector<std::optional<json::Value>> documents(files.size());
-    parallel_for(files.size(), [&](std::size_t i) { documents[i] = read_datasheet(files[i]); });
+    std::vector<Datasheet> sheets(files.size());
+    parallel_for(files.size(), [&](std::size_t i) { sheets[i] = read_datasheet(files[i]); });
+    // Warned from the calling thread, in listing order, once the workers are done.
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (sheets[i].not_a_file) {
+            warn("data_loader::load_tier: skipped '" + files[i].path.string() + "': not a regular file");
+        }
+    }
     parallel_for(TIER_COUNT, [&](std::size_t t) {
         for (std::size_t i = tier_start[t]; i < tier_start[t + 1]; ++i) {
-            if (!documents[i]) continue;
+            if (!sheets[i].document) continue;
             try {
-                (void)DATA().insert_entry(TIER_NAMES[t], std::move(files[i].name), std::move(*documents[i]));
+                (void)DATA().insert_entry(TIER_NAMES[t], std::move(files[i].name), std::move(*sheets[i].document));
             } catch (const std::exception&) {
                 // Out of memory while indexing one entry: skipped like a file that cannot be loaded.
             }
