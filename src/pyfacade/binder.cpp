@@ -83,12 +83,16 @@ bool bind(const Signature& signature, PyObject* const* args, Py_ssize_t nargs, P
 }
 
 void prefix_type_error(const char* param) {
-    if (!PyErr_ExceptionMatches(PyExc_TypeError)) return;  // other exceptions pass through unchanged
+    // A sequence too long to hold names its parameter too; other exceptions pass through unchanged.
+    PyObject* type = PyErr_ExceptionMatches(PyExc_TypeError)     ? PyExc_TypeError
+                     : PyErr_ExceptionMatches(PyExc_MemoryError) ? PyExc_MemoryError
+                                                                 : nullptr;
+    if (type == nullptr) return;
     PyObject* original = PyErr_GetRaisedException();
     PyObject* text = PyObject_Str(original);
     Py_DECREF(original);
     if (text == nullptr) return;
-    PyErr_Format(PyExc_TypeError, "argument '%s': %U", param, text);
+    PyErr_Format(type, "argument '%s': %U", param, text);
     Py_DECREF(text);
 }
 

@@ -7,6 +7,7 @@
 
 #include "core/common/fault.hpp"
 #include "core/common/progress.hpp"
+#include "core/common/too_large.hpp"
 #include "core/common/result.hpp"
 #include "pyfacade/python.hpp"
 
@@ -47,6 +48,8 @@ PyObject* guarded(Body&& body) noexcept {
         return nullptr;  // the signal handler's exception is set
     } catch (const InternalFault& fault) {
         return raise_internal_fault(fault.what(), fault.file(), fault.line());
+    } catch (const TooLarge& too_large) {
+        return raise(PyExc_MemoryError, too_large.what());
     } catch (const std::bad_alloc&) {
         return PyErr_NoMemory();
     } catch (const std::exception& error) {

@@ -8,6 +8,7 @@
 #include <new>
 #include <optional>
 
+#include "core/common/too_large.hpp"
 #include "core/fourier/transform.hpp"
 
 namespace corvalith::fourier {
@@ -118,19 +119,27 @@ Result<FourierBake> fourier_bake(std::string_view entry_name, std::string_view p
     }
     // Wave numbers are 32-bit; an axis that long could never be held in memory anyway.
     constexpr auto LARGEST_WAVE = static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max());
+    const std::string too_large = grid_too_large_message(grid_size[0], grid_size[1], grid_size[2]);
     if (std::ranges::any_of(grid_size, [](std::uint64_t count) { return count / 2 > LARGEST_WAVE; })) {
-        throw std::bad_alloc();
+        throw TooLarge(too_large);
     }
 
     const std::array<double, 3> extent = extents(bounds);
-    Samples samples = sample_cells(bounds, grid_size, extent, sampler);
-    for (double& v : samples.grid) v -= samples.mean;
-
-    Terms terms = all_terms(HalfTransform(samples.grid, grid_size), grid_size);
+    Terms terms;
+    double mean = 0.0;
+    try {
+        Samples samples = sample_cells(bounds, grid_size, extent, sampler);
+        mean = samples.mean;
+        for (double& v : samples.grid) v -= mean;
+        terms = all_terms(HalfTransform(samples.grid, grid_size), grid_size);
+    } catch (const std::bad_alloc&) {
+        // The samples and their transform grow with the grid: a grid that size cannot be baked.
+        throw TooLarge(too_large);
+    }
 
     FourierBake bake;
     bake.property_name = std::string(property);
-    bake.base_value = samples.mean;
+    bake.base_value = mean;
     bake.domain_size_m = extent;
     bake.coefficients = keep_reaching_cutoff(std::move(terms), truncate_threshold);
     bake.boundary_condition = "periodic";

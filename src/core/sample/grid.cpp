@@ -9,6 +9,7 @@
 #include <new>
 
 #include "core/common/fault.hpp"
+#include "core/common/too_large.hpp"
 #include "core/sample/cell_hash.hpp"
 #include "core/sample/lookup.hpp"
 #include "core/sample/point.hpp"
@@ -28,12 +29,18 @@ std::uint64_t axis_count(double low, double high, double voxel_size) {
     return std::max<std::uint64_t>(count, 1);
 }
 
-// A zero-filled flat grid, or std::bad_alloc when it cannot be held (see grid.hpp).
+// A zero-filled flat grid, or TooLarge when it cannot be held (see grid.hpp).
 template <class T>
 std::vector<T> zeroed_grid(const GridDims& dims) {
     const Result<std::uint64_t> count = dims.count();
-    if (!count || *count > std::vector<T>().max_size()) throw std::bad_alloc();
-    return std::vector<T>(static_cast<std::size_t>(*count));
+    if (!count || *count > std::vector<T>().max_size()) {
+        throw TooLarge(grid_too_large_message(dims.nx, dims.ny, dims.nz));
+    }
+    try {
+        return std::vector<T>(static_cast<std::size_t>(*count));
+    } catch (const std::bad_alloc&) {
+        throw TooLarge(grid_too_large_message(dims.nx, dims.ny, dims.nz));
+    }
 }
 
 // Centres of the voxels along one axis, computed once instead of once per voxel.
@@ -97,8 +104,7 @@ Result<std::uint64_t> GridDims::count() const {
     constexpr std::uint64_t largest = std::numeric_limits<std::uint64_t>::max();
     const bool overflows = (ny != 0 && nx > largest / ny) || (nz != 0 && nx * ny > largest / nz);
     if (overflows) {
-        return invalid_input("grid too large: " + std::to_string(nx) + " x " + std::to_string(ny) + " x " +
-                             std::to_string(nz) + " voxels");
+        return invalid_input(grid_too_large_message(nx, ny, nz));
     }
     return nx * ny * nz;
 }
