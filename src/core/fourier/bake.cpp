@@ -8,6 +8,7 @@
 #include <new>
 #include <optional>
 
+#include "core/common/progress.hpp"
 #include "core/common/too_large.hpp"
 #include "core/fourier/transform.hpp"
 
@@ -56,9 +57,11 @@ Samples sample_cells(const sample::Bounds& bounds, const GridSize& grid_size, co
     const double scale_m = std::min({dx, dy, dz});
     double sum = 0.0;
     std::size_t cell = 0;
+    progress::Ticker ticker(samples.grid.size());
     for (std::uint64_t ix = 0; ix < nx; ++ix) {
         const double x = bounds.min[0] + (static_cast<double>(ix) + 0.5) * dx;
         for (std::uint64_t iy = 0; iy < ny; ++iy) {
+            ticker.advance(cell);
             const double y = bounds.min[1] + (static_cast<double>(iy) + 0.5) * dy;
             for (std::uint64_t iz = 0; iz < nz; ++iz) {
                 const double z = bounds.min[2] + (static_cast<double>(iz) + 0.5) * dz;

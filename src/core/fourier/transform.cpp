@@ -8,6 +8,8 @@
 #include <limits>
 #include <new>
 
+#include "core/common/progress.hpp"
+
 namespace corvalith::fourier {
 namespace {
 
@@ -51,8 +53,10 @@ std::vector<Complex> transform_axis(const std::vector<Sample>& input, std::uint6
     std::vector<Complex> output(checked_count(outer, waves, inner));
     const std::vector<Complex> roots = roots_of_unity(length);
     const auto span = static_cast<std::int64_t>(length);
+    progress::Ticker ticker(outer * waves);
     for (std::uint64_t o = 0; o < outer; ++o) {
         for (std::uint64_t k = 0; k < waves; ++k) {
+            ticker.advance(o * waves + k);
             const std::int64_t wave = first_wave + static_cast<std::int64_t>(k);
             const auto step = static_cast<std::uint64_t>(((wave % span) + span) % span);
             Complex* out = &output[(o * waves + k) * inner];

@@ -9,6 +9,7 @@
 #include <new>
 
 #include "core/common/fault.hpp"
+#include "core/common/progress.hpp"
 #include "core/common/too_large.hpp"
 #include "core/sample/cell_hash.hpp"
 #include "core/sample/lookup.hpp"
@@ -88,10 +89,12 @@ void fill_phases(PhaseMap& map, const json::Value& entry, const Bounds& bounds, 
     const std::vector<std::int64_t> ys = axis_cells(axis_centres(dims.ny, voxel_size, bounds.min[1]), cell);
     const std::vector<std::int64_t> zs = axis_cells(axis_centres(dims.nz, voxel_size, bounds.min[2]), cell);
     std::size_t voxel = 0;
+    progress::Ticker ticker(map.grid.size());
     for (const std::int64_t x : xs) {
         // FNV-1a runs byte by byte, so the hash state after x (and after x, y) serves every voxel behind it.
         const std::uint64_t after_x = fnv1a_append(FNV_OFFSET_BASIS, x);
         for (const std::int64_t y : ys) {
+            ticker.advance(voxel);
             const std::uint64_t after_y = fnv1a_append(after_x, y);
             for (const std::int64_t z : zs) map.grid[voxel++] = positions[fractions->pick(fnv1a_append(after_y, z))];
         }
@@ -149,8 +152,10 @@ Result<std::vector<double>> voxel_sample(std::string_view name, std::string_view
     const std::vector<double> ys = axis_centres(dims.ny, voxel_size, bounds.min[1]);
     const std::vector<double> zs = axis_centres(dims.nz, voxel_size, bounds.min[2]);
     std::size_t voxel = 0;
+    progress::Ticker ticker(values.size());
     for (const double x : xs) {
         for (const double y : ys) {
+            ticker.advance(voxel);
             for (const double z : zs) {
                 const Result<double> value = sampler.at(Point{x, y, z});
                 if (value) values[voxel] = *value;
