@@ -1,35 +1,55 @@
 # The README's commands. `make demo` builds and installs corvalith into .venv and runs the demo;
-# `make test` does the same install and runs the Python and C++ test suites.
+# `make test` installs it with its test extras and runs the Python and C++ test suites.
 
 SHELL := /bin/bash
 VENV := .venv
 VPY := $(VENV)/bin/python
 CPP_BUILD := build/cpp-tests
+BUILD_TOOLS := $(VENV)/.build-tools
+# The venv's own cmake, ctest and ninja come first, whatever else the machine has on PATH.
+export PATH := $(abspath $(VENV)/bin):$(PATH)
 
 # A CPython 3.13 found on this machine: on PATH, in pyenv, or in the usual prefixes.
 PYTHON313 := $(shell for p in python3.13 $$HOME/.pyenv/versions/3.13*/bin/python3.13 /usr/local/bin/python3.13 /usr/bin/python3.13; do \
 	command -v $$p >/dev/null 2>&1 && $$p -c 'import sys; assert sys.version_info[:2] == (3, 13)' 2>/dev/null && { command -v $$p; break; }; done)
 
-.PHONY: demo test test-python test-cpp install venv bench fuzz clean
+.PHONY: demo test test-python test-cpp install install-test install-bench venv bench fuzz clean
 
 demo: install
 	$(VPY) -m corvalith demo
 
-test: install test-python test-cpp
+test: install-test test-python test-cpp
 
 test-python:
 	$(VPY) -m pytest -q
 
-test-cpp:
+# The sanitizer build is kept in $(CPP_BUILD): a second run recompiles only what changed.
+test-cpp: $(BUILD_TOOLS)
 	cmake -S . -B $(CPP_BUILD) -G Ninja -DCORVALITH_BUILD_TESTS=ON -DCORVALITH_WERROR=ON -DCMAKE_BUILD_TYPE=Debug \
 		-DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all"
 	cmake --build $(CPP_BUILD)
 	ctest --test-dir $(CPP_BUILD) --output-on-failure
 
-# The build directory is kept between installs (see pyproject.toml), so a re-install recompiles only what changed.
-install: venv
-	$(VPY) -m pip install --quiet 'scikit-build-core>=0.10' cmake ninja
-	$(VPY) -m pip install --quiet --no-build-isolation '.[test,bench]'
+# The build directory is kept between installs (see pyproject.toml), so a re-install recompiles only
+# what changed. `install` brings only what the package needs to run; the tests and benchmarks add
+# their extras.
+install: $(BUILD_TOOLS)
+	$(VPY) -m pip install --quiet --no-build-isolation .
+
+# Tested builds treat warnings as errors, in a build directory of their own so that switching
+# between `make demo` and `make test` recompiles nothing.
+install-test: $(BUILD_TOOLS)
+	$(VPY) -m pip install --quiet --no-build-isolation -C cmake.define.CORVALITH_WERROR=ON \
+		-C 'build-dir=build/{wheel_tag}-werror' '.[test]'
+
+install-bench: $(BUILD_TOOLS)
+	$(VPY) -m pip install --quiet --no-build-isolation '.[bench]'
+
+# The build backend, cmake and ninja come from PyPI into the venv (whose bin/ leads PATH above),
+# so the machine needs only CPython 3.13 and a C++ compiler.
+$(BUILD_TOOLS): | $(VPY)
+	$(VPY) -m pip install --quiet 'scikit-build-core>=0.11' cmake ninja
+	touch $@
 
 venv: $(VPY)
 
@@ -39,7 +59,7 @@ $(VPY):
 	$(PYTHON313) -m venv $(VENV)
 	$(VPY) -m pip install --quiet --upgrade pip
 
-bench: install
+bench: install-bench
 	for b in bench/bench_*.py; do $(VPY) $$b || exit 1; done
 
 # Not part of `make test`: runs each libFuzzer target for FUZZ_SECONDS (needs clang-14 and
@@ -48,7 +68,7 @@ FUZZ_BUILD := build/fuzz
 FUZZ_SECONDS ?= 60
 JSON_SEEDS := ../shared/data/jsontestsuite
 
-fuzz:
+fuzz: $(BUILD_TOOLS)
 	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 -DCORVALITH_BUILD_FUZZERS=ON \
 		-DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(FUZZ_BUILD)

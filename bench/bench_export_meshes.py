@@ -9,6 +9,7 @@ from __future__ import annotations
 
 import argparse
 import json
+import sys
 import tempfile
 from pathlib import Path
 
@@ -18,10 +19,11 @@ from stl import mesh as stl_mesh
 import corvalith._corvalith_core as core
 from timing import median_time, write_only
 
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "tests"))
+from reference import cell_hash  # noqa: E402
+
 NAME = "BenchMeshDuo"
 FRACTIONS = {"a": 1.0, "b": 1.0}
-FNV_OFFSET_BASIS = np.uint64(0xCBF29CE484222325)
-FNV_PRIME = np.uint64(0x100000001B3)
 
 
 # --- The numpy baseline -----------------------------------------------------------------------
@@ -31,19 +33,7 @@ def cell_hash_phase(grid_shape: tuple[int, int, int], low: np.ndarray, voxel: fl
     """The phase index of every voxel centre from the hashed cells (phases in name order)."""
     axes = [np.floor(((np.arange(n, dtype=np.float64) + 0.5) * voxel + low[a]) / cell).astype(np.int64)
             for a, n in enumerate(grid_shape)]
-    h = np.full(grid_shape, FNV_OFFSET_BASIS, dtype=np.uint64)
-    for axis, cells in enumerate(axes):
-        shape = [1, 1, 1]
-        shape[axis] = -1
-        bits = cells.view(np.uint64).reshape(shape)
-        for byte in range(8):
-            h ^= (bits >> np.uint64(8 * byte)) & np.uint64(0xFF)
-            h *= FNV_PRIME
-    u = np.minimum(h.astype(np.float64) * 2.0**-64, 1.0)
-    fractions = np.array(list(FRACTIONS.values()))
-    target = fractions.sum() * u
-    running = np.cumsum(fractions)
-    return np.minimum(np.searchsorted(running, target, side="left"), len(fractions) - 1).astype(np.int32)
+    return cell_hash.pick_phases(cell_hash.cell_hashes(*axes), [FRACTIONS[name] for name in sorted(FRACTIONS)])
 
 
 def boundary_faces(grid: np.ndarray) -> tuple[np.ndarray, np.ndarray, np.ndarray, np.ndarray]:

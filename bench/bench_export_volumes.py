@@ -18,6 +18,9 @@ import numpy
 import corvalith._corvalith_core as core
 from timing import median_time, write_only
 
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "tests"))
+from reference import cell_hash  # noqa: E402
+
 N = 128
 RUNS = 3
 NAME = "BenchTwoPhase"
@@ -39,25 +42,11 @@ def save_material() -> None:
 # --- numpy implementation of the same files -------------------------------------------------------
 
 
-def fnv1a_cells(cx: numpy.ndarray, cy: numpy.ndarray, cz: numpy.ndarray) -> numpy.ndarray:
-    """64-bit FNV-1a over the little-endian bytes of (i, j, k), broadcast to [z, y, x]."""
-    h = numpy.full((N, N, N), 0xCBF29CE484222325, dtype=numpy.uint64)
-    prime = numpy.uint64(0x100000001B3)
-    for cells, shape in ((cx, (1, 1, N)), (cy, (1, N, 1)), (cz, (N, 1, 1))):
-        bits = cells.astype(numpy.int64).view(numpy.uint64).reshape(shape)
-        for byte in range(8):
-            h ^= (bits >> numpy.uint64(8 * byte)) & numpy.uint64(0xFF)
-            h *= prime
-    return h
-
-
 def numpy_phases() -> numpy.ndarray:
-    centres = (numpy.arange(N) + 0.5) * VOXEL + 0.0
-    cells = numpy.floor(centres / VOXEL)
-    u = numpy.minimum(fnv1a_cells(cells, cells, cells).astype(numpy.float64) * 2.0**-64, 1.0)
-    names = sorted(FRACTIONS)
-    cumulative = numpy.cumsum([FRACTIONS[n] for n in names])
-    return numpy.searchsorted(cumulative, cumulative[-1] * u, side="left").astype(numpy.int32)
+    """Phase indices indexed [z, y, x], as the files order voxels (x fastest)."""
+    cells = numpy.floor(((numpy.arange(N) + 0.5) * VOXEL + 0.0) / VOXEL)
+    hashes = cell_hash.cell_hashes(cells, cells, cells)
+    return cell_hash.pick_phases(hashes, [FRACTIONS[name] for name in sorted(FRACTIONS)]).T
 
 
 def numpy_raw(out: Path) -> None:

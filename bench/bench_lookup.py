@@ -2,8 +2,8 @@
 
 For 1,000 and 100,000 saved entries (each size in a fresh interpreter, since the registry cannot
 be cleared) prints the time per py_get of each kind of match, the same lookup done by a
-plain-Python linear scan through the same stages (the baseline), their ratio, and our time
-relative to the exact-key lookup. The lenient kinds should cost about what the exact key costs,
+plain-Python linear scan through the same stages (tests/reference/lookup.py, the baseline),
+their ratio, and our time relative to the exact-key lookup. The lenient kinds should cost about what the exact key costs,
 at either size.
 
     python bench/bench_lookup.py            # both sizes
@@ -12,15 +12,16 @@ at either size.
 
 from __future__ import annotations
 
-import copy
 import json
 import subprocess
 import sys
 import timeit
+from pathlib import Path
 from typing import Any, Callable
 
-TIERS = ["subatomic", "atom", "molecule", "alloy", "ceramic", "composite",
-         "amino_acid", "protein", "cell", "cell_component", "nucleic_acid", "biomaterial"]
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "tests"))
+from reference.lookup import TIERS, LinearScan  # noqa: E402
+
 SIZES = [1_000, 100_000]
 OUR_CALLS = 2_000
 OUR_REPEATS = 9
@@ -48,41 +49,6 @@ def queries(count: int) -> dict[str, str]:
     }
 
 
-class LinearScan:
-    """The lenient stages as a plain walk over every entry of every tier, lower-casing on the fly."""
-
-    def __init__(self) -> None:
-        self.tiers: list[dict[str, Any]] = [{} for _ in TIERS]
-
-    @staticmethod
-    def member(value: Any, capitalised: str, lower: str) -> Any:
-        if not isinstance(value, dict):
-            return None
-        return value[capitalised] if capitalised in value else value.get(lower)
-
-    def resolve(self, name: str) -> Any:
-        for tier in self.tiers:
-            if name in tier:
-                return copy.deepcopy(tier[name])
-        lowered = name.lower()
-        stages: list[Callable[[str, Any], bool]] = [lambda key, value: key.lower() == lowered]
-        for fold in (lambda text: text, str.lower):
-            wanted = name if fold is not str.lower else lowered
-            stages.append(lambda key, value, fold=fold, wanted=wanted: isinstance(
-                symbol := self.member(value, "Symbol", "symbol"), str) and fold(symbol) == wanted)
-        for fold in (lambda text: text, str.lower):
-            wanted = name if fold is not str.lower else lowered
-            stages.append(lambda key, value, fold=fold, wanted=wanted: isinstance(
-                aliases := self.member(value, "Aliases", "aliases"), list) and any(
-                    isinstance(alias, str) and fold(alias) == wanted for alias in aliases))
-        for matches in stages:
-            for tier in self.tiers:
-                for key, value in tier.items():
-                    if matches(key, value):
-                        return copy.deepcopy(value)
-        raise KeyError(f"unknown name: {name}")
-
-
 def best_per_call_us(calls: dict[str, Callable[[], Any]], number: dict[str, int], repeats: int) -> dict[str, float]:
     """The best of several rounds; each round times every kind once, so load from other processes on
     the machine spreads over all kinds instead of skewing one of them."""
@@ -102,7 +68,7 @@ def measure(count: int) -> dict[str, tuple[float, float]]:
         sheet = entry(index)
         tier = index % len(TIERS)
         core.py_save(f"Bench{index}", json.dumps(sheet), TIERS[tier])
-        scan.tiers[tier][f"Bench{index}"] = sheet
+        scan.save(f"Bench{index}", sheet, TIERS[tier])
 
     def swallow(function: Callable[[str], Any], spec: str) -> Callable[[], None]:
         def call() -> None:

@@ -1,6 +1,10 @@
 """Shared fixtures. The registry loads once per process and cannot be cleared, so tests that need
 their own data root build a small `corvalith` package in tmp_path and import the extension in a
-subprocess with that package first on PYTHONPATH."""
+subprocess with that package first on PYTHONPATH.
+
+Tests marked `shared_data("<folder>")` read reference files from SHARED_DATA (see
+shared_data.py). Without them they are skipped, except when the CI variable is set: there a missing
+folder fails them, so that a broken checkout cannot pass by skipping."""
 
 from __future__ import annotations
 
@@ -11,10 +15,24 @@ from dataclasses import dataclass
 from pathlib import Path
 
 import pytest
+from shared_data import SHARED_DATA
 
 import corvalith._corvalith_core as core
 
-SHARED_DATA = Path(__file__).resolve().parents[1].parent / "shared" / "data"
+
+
+def pytest_configure(config: pytest.Config) -> None:
+    config.addinivalue_line("markers", "shared_data(folder): needs SHARED_DATA/folder (fails when missing under CI)")
+
+
+def pytest_runtest_setup(item: pytest.Item) -> None:
+    for mark in item.iter_markers("shared_data"):
+        folder = SHARED_DATA / mark.args[0]
+        if not folder.is_dir():
+            message = f"shared test data not found at {folder}"
+            if os.environ.get("CI"):
+                pytest.fail(f"{message} (required when CI is set)", pytrace=False)
+            pytest.skip(message)
 
 
 @dataclass
@@ -49,12 +67,17 @@ class FixturePackage:
         )
 
 
-@pytest.fixture
-def fixture_package(tmp_path: Path) -> FixturePackage:
-    fixture = FixturePackage(tmp_path / "site")
+def make_fixture_package(path: Path) -> FixturePackage:
+    """A package at `path` holding the built extension and an empty data root."""
+    fixture = FixturePackage(path)
     fixture.package.mkdir(parents=True)
     (fixture.package / "__init__.py").write_text("")
     extension = Path(core.__file__)
     (fixture.package / extension.name).symlink_to(extension)
     fixture.data_root.mkdir(parents=True)
     return fixture
+
+
+@pytest.fixture
+def fixture_package(tmp_path: Path) -> FixturePackage:
+    return make_fixture_package(tmp_path / "site")

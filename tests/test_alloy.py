@@ -1,19 +1,16 @@
 """py_optimize_alloy: generator vectors, composition rules, estimation, scoring, ranking and the
-conversion of its arguments, checked against the plain-Python search of bench/bench_alloy.py."""
+conversion of its arguments, checked against the plain-Python search of reference/alloy.py."""
 
 from __future__ import annotations
 
 import math
-import runpy
-from pathlib import Path
 from typing import Any
 
 import pytest
+from reference.alloy import DEFAULT_POOL, reference_optimize_alloy
 
 import corvalith._corvalith_core as core
 
-BENCH_ALLOY = Path(__file__).resolve().parents[1] / "bench" / "bench_alloy.py"
-DEFAULT_POOL = ["Cr", "Ni", "Mn", "Si", "Cu", "Mo"]
 NAN = float("nan")
 
 # Test datasheets: "D" appears at top level and in "Properties" of the base, so it counts twice;
@@ -25,10 +22,6 @@ SHEETS = {
     "AlloyTAdd3": '{"D": -5.5, "Properties": {"E": 0.25}}',
 }
 TEST_POOL = ["AlloyTAdd1", "AlloyTAdd2", "AlloyTAdd3", "AlloyTMissing"]
-
-
-# The plain-Python search of the benchmark, the baseline the engine must match exactly.
-reference_optimize_alloy = runpy.run_path(str(BENCH_ALLOY))["reference_optimize_alloy"]
 
 
 @pytest.fixture(scope="module", autouse=True)

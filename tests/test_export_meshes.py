@@ -3,9 +3,11 @@ directory rules, failures that leave the disk alone, and trimesh reading what we
 
 from __future__ import annotations
 
+import errno
 import inspect
 import json
 import math
+import os
 import struct
 from pathlib import Path
 
@@ -189,7 +191,7 @@ def test_ascii_creates_missing_directories_and_binary_does_not(tmp_path: Path) -
     out = tmp_path / "new" / "m.stl"
     with pytest.raises(RuntimeError) as caught:
         core.py_export_stl("MeshXSteel", str(out), UNIT_BOX, 1.0, binary=True)
-    assert str(caught.value) == f"No such file or directory: '{out}'"
+    assert str(caught.value) == f"{os.strerror(errno.ENOENT)}: '{out}'"
     assert not out.parent.exists()
     assert core.py_export_stl("MeshXSteel", str(out), UNIT_BOX, 1.0, binary=False) == str(out)
     assert out.read_text().startswith("solid MeshXSteel\n")
@@ -199,7 +201,7 @@ def test_obj_write_failure_writes_no_mtl(tmp_path: Path) -> None:
     (tmp_path / "taken.obj").mkdir()
     with pytest.raises(RuntimeError) as caught:
         core.py_export_obj("MeshXSteel", str(tmp_path / "taken.obj"), UNIT_BOX, 1.0)
-    assert str(caught.value) == f"Is a directory: '{tmp_path / 'taken.obj'}'"
+    assert str(caught.value) == f"{os.strerror(errno.EISDIR)}: '{tmp_path / 'taken.obj'}'"
     assert sorted(p.name for p in tmp_path.iterdir()) == ["taken.obj"]
 
 

@@ -3,7 +3,9 @@ generated sources compiled by glslangValidator."""
 
 from __future__ import annotations
 
+import errno
 import json
+import os
 import shutil
 import subprocess
 from pathlib import Path
@@ -249,10 +251,10 @@ def test_hlsl_unwritable_path_is_a_runtime_error(tmp_path: Path) -> None:
     blocker.write_text("")
     with pytest.raises(RuntimeError) as caught:
         core.py_export_hlsl("ShExHlsl", str(blocker / "x.hlsl"))
-    assert str(caught.value) == f"Not a directory: '{blocker}'"
+    assert str(caught.value) == f"{os.strerror(errno.ENOTDIR)}: '{blocker}'"
     with pytest.raises(RuntimeError) as caught:
         core.py_export_hlsl("ShExHlsl", str(tmp_path))
-    assert str(caught.value) == f"Is a directory: '{tmp_path}'"
+    assert str(caught.value) == f"{os.strerror(errno.EISDIR)}: '{tmp_path}'"
 
 
 @pytest.mark.parametrize(

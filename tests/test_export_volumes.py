@@ -4,6 +4,7 @@ read back by numpy and by the vtk package's own reader."""
 
 from __future__ import annotations
 
+import errno
 import json
 import math
 import os
@@ -14,6 +15,7 @@ from typing import Any
 
 import numpy
 import pytest
+from reference import cell_hash
 
 import corvalith._corvalith_core as core
 
@@ -41,36 +43,16 @@ def files_below(root: Path) -> set[str]:
 
 # --- A plain reference of the phase map: hashed cubic cells weighted by volume fraction -----------
 
-FNV_OFFSET, FNV_PRIME, MASK = 0xCBF29CE484222325, 0x100000001B3, (1 << 64) - 1
-
-
-def fnv1a(*indices: int) -> int:
-    h = FNV_OFFSET
-    for index in indices:
-        for byte in (index & MASK).to_bytes(8, "little"):
-            h = ((h ^ byte) * FNV_PRIME) & MASK
-    return h
-
-
 def dims_of(bounds: Bounds, voxel_size: float) -> tuple[int, int, int]:
     return tuple(max(1, math.ceil((hi - lo) / voxel_size)) for lo, hi in zip(*bounds))  # type: ignore[return-value]
 
 
 def reference_phases(bounds: Bounds, voxel_size: float, cell: float) -> numpy.ndarray:
     """Phase index per voxel as an array indexed [z, y, x]."""
-    names = sorted(FRACTIONS)
-    cumulative = list(numpy.cumsum([FRACTIONS[n] for n in names]))
-    total = cumulative[-1]
-    nx, ny, nz = dims_of(bounds, voxel_size)
     cells = [[math.floor(((i + 0.5) * voxel_size + bounds[0][axis]) / cell) for i in range(n)]
-             for axis, n in enumerate((nx, ny, nz))]
-    phases = numpy.zeros((nz, ny, nx), dtype=numpy.int32)
-    for z, cz in enumerate(cells[2]):
-        for y, cy in enumerate(cells[1]):
-            for x, cx in enumerate(cells[0]):
-                target = total * min(float(fnv1a(cx, cy, cz)) * 2.0**-64, 1.0)
-                phases[z, y, x] = next(i for i, c in enumerate(cumulative) if c >= target)
-    return phases
+             for axis, n in enumerate(dims_of(bounds, voxel_size))]
+    fractions = [FRACTIONS[name] for name in sorted(FRACTIONS)]
+    return cell_hash.pick_phases(cell_hash.cell_hashes(*cells), fractions).T
 
 
 MIX_BOUNDS: Bounds = ((-0.0031, 0.0002, 0.001), (0.0019, 0.0032, 0.0051))  # 5 x 3 x 5 voxels of 1 mm
@@ -294,7 +276,7 @@ def test_raw_missing_directory_fails_and_creates_nothing(tmp_path: Path) -> None
     out = tmp_path / "missing" / "v.raw"
     with pytest.raises(RuntimeError) as caught:
         core.py_export_sdf_raw(STEEL, str(out), ((0, 0, 0), (1, 1, 1)), 1)
-    assert str(caught.value) == f"No such file or directory: '{out}'"
+    assert str(caught.value) == f"{os.strerror(errno.ENOENT)}: '{out}'"
     assert files_below(tmp_path) == set()
 
 
@@ -302,7 +284,7 @@ def test_raw_sidecar_failure_writes_no_raw_file(tmp_path: Path) -> None:
     (tmp_path / "v.json").mkdir()
     with pytest.raises(RuntimeError) as caught:
         core.py_export_sdf_raw(STEEL, str(tmp_path / "v.raw"), ((0, 0, 0), (1, 1, 1)), 1)
-    assert str(caught.value) == f"Is a directory: '{tmp_path / 'v.json'}'"
+    assert str(caught.value) == f"{os.strerror(errno.EISDIR)}: '{tmp_path / 'v.json'}'"
     assert sorted(p.name for p in tmp_path.iterdir()) == ["v.json"]
 
 
@@ -459,7 +441,7 @@ def test_vtk_unwritable_path_is_a_runtime_error(tmp_path: Path) -> None:
     blocker.write_text("")
     with pytest.raises(RuntimeError) as caught:
         core.py_export_vtk_legacy(STEEL, str(blocker / "v.vtk"), EXAMPLE_BOUNDS, 0.001)
-    assert str(caught.value) == f"Not a directory: '{blocker}'"
+    assert str(caught.value) == f"{os.strerror(errno.ENOTDIR)}: '{blocker}'"
 
 
 @pytest.mark.parametrize(

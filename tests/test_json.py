@@ -1,40 +1,22 @@
-"""The JSON reader as Python sees it: py_save's diagnostics row for row, the JSONTestSuite corpus
-through py_save and through the start-up loader, and values coming back through the compact
-writer and json.loads."""
+"""The JSON reader as Python sees it: the case table shared with the C++ tests through py_save,
+the JSONTestSuite corpus through py_save and through the start-up loader, and values coming back
+through the compact writer and json.loads."""
 
 from __future__ import annotations
 
 import json
+import re
 from pathlib import Path
 from typing import Any, NamedTuple
 
 import pytest
+from shared_data import SHARED_DATA
 
 import corvalith._corvalith_core as core
 
-CORPUS = Path(__file__).resolve().parents[1].parent / "shared" / "data" / "jsontestsuite"
-CORPUS_MISSING = f"JSONTestSuite corpus not found at {CORPUS}"
+CORPUS = SHARED_DATA / "jsontestsuite"
+needs_corpus = pytest.mark.shared_data("jsontestsuite")
 PREFIX = "data_json is not valid JSON: "
-
-
-class Rejected(NamedTuple):
-    """The reader's description and position for a document it refuses."""
-
-    message: str
-
-
-def nested_lists(depth: int) -> list:
-    value: list = []
-    for _ in range(depth - 1):
-        value = [value]
-    return value
-
-
-def nested_objects(depth: int) -> dict:
-    value: Any = None
-    for _ in range(depth):
-        value = {"a": value}
-    return value
 
 
 def same(actual: Any, expected: Any) -> bool:
@@ -50,180 +32,54 @@ def same(actual: Any, expected: Any) -> bool:
     return actual == expected
 
 
-# Each document, and the value it stores or the reason it is refused.
-DIAGNOSTICS = [
-    ('', Rejected('EOF while parsing a value at line 1 column 0')),
-    ('   ', Rejected('EOF while parsing a value at line 1 column 3')),
-    ('\n\n', Rejected('EOF while parsing a value at line 3 column 0')),
-    ('\ufeff{}', Rejected('expected value at line 1 column 1')),
-    ('\ufeff', Rejected('expected value at line 1 column 1')),
-    (' \ufeff1', Rejected('expected value at line 1 column 2')),
-    ('\xa01', Rejected('expected value at line 1 column 1')),
-    ('\x00', Rejected('expected value at line 1 column 1')),
-    ('true', True),
-    ('false', False),
-    ('null', None),
-    ('tru', Rejected('EOF while parsing a value at line 1 column 3')),
-    ('nul', Rejected('EOF while parsing a value at line 1 column 3')),
-    ('fals', Rejected('EOF while parsing a value at line 1 column 4')),
-    ('trux', Rejected('expected ident at line 1 column 4')),
-    ('truex', Rejected('trailing characters at line 1 column 5')),
-    ('nulL', Rejected('expected ident at line 1 column 4')),
-    ('True', Rejected('expected value at line 1 column 1')),
-    ('NaN', Rejected('expected value at line 1 column 1')),
-    ('-Infinity', Rejected('invalid number at line 1 column 2')),
-    ('undefined', Rejected('expected value at line 1 column 1')),
-    ('n', Rejected('EOF while parsing a value at line 1 column 1')),
-    (' true ', True),
-    ('0', 0),
-    ('-0', -0.0),
-    ('-0.0', -0.0),
-    ('0.0', 0.0),
-    ('1', 1),
-    ('-1', -1),
-    ('01', Rejected('invalid number at line 1 column 2')),
-    ('-01', Rejected('invalid number at line 1 column 3')),
-    ('00', Rejected('invalid number at line 1 column 2')),
-    ('1.', Rejected('EOF while parsing a value at line 1 column 2')),
-    ('.5', Rejected('expected value at line 1 column 1')),
-    ('+1', Rejected('expected value at line 1 column 1')),
-    ('-', Rejected('EOF while parsing a value at line 1 column 1')),
-    ('1e', Rejected('EOF while parsing a value at line 1 column 2')),
-    ('1e+', Rejected('EOF while parsing a value at line 1 column 3')),
-    ('1e-', Rejected('EOF while parsing a value at line 1 column 3')),
-    ('1E5', 100000.0),
-    ('1e5', 100000.0),
-    ('1.5e3', 1500.0),
-    ('1e400', Rejected('number out of range at line 1 column 5')),
-    ('-1e400', Rejected('number out of range at line 1 column 6')),
-    ('1e-400', 0.0),
-    ('-1e-400', -0.0),
-    ('1e309', Rejected('number out of range at line 1 column 5')),
-    ('1.7976931348623157e308', 1.7976931348623157e+308),
-    ('1.7976931348623159e308', Rejected('number out of range at line 1 column 22')),
-    ('18446744073709551615', 18446744073709551615),
-    ('18446744073709551616', 1.8446744073709552e+19),
-    ('9223372036854775807', 9223372036854775807),
-    ('-9223372036854775808', -9223372036854775808),
-    ('-9223372036854775809', -9.223372036854776e+18),
-    ('123456789012345678901234567890', 1.2345678901234568e+29),
-    ("1" * 400, Rejected("number out of range at line 1 column 400")),
-    ('0x10', Rejected('trailing characters at line 1 column 2')),
-    ('1 ', 1),
-    ('1 2', Rejected('trailing characters at line 1 column 3')),
-    ('[01]', Rejected('invalid number at line 1 column 3')),
-    ('[-]', Rejected('invalid number at line 1 column 3')),
-    ('""', ''),
-    ('"abc"', 'abc'),
-    ('"abc', Rejected('EOF while parsing a string at line 1 column 4')),
-    ('"', Rejected('EOF while parsing a string at line 1 column 1')),
-    ('"\\', Rejected('EOF while parsing a string at line 1 column 2')),
-    ('"\\x"', Rejected('invalid escape at line 1 column 3')),
-    ('"\\a"', Rejected('invalid escape at line 1 column 3')),
-    ('"\\"\\\\\\/\\b\\f\\n\\r\\t"', '"\\/\x08\x0c\n\r\t'),
-    ('"\\u12', Rejected('EOF while parsing a string at line 1 column 5')),
-    ('"\\u12"', Rejected('EOF while parsing a string at line 1 column 6')),
-    ('"\\u00E9"', '\xe9'),
-    ('"\\u0000"', '\x00'),
-    ('"\\uD834\\uDD1E"', '\U0001d11e'),
-    ('"\\ud800"', Rejected('unexpected end of hex escape at line 1 column 8')),
-    ('"\\ud800\\u0041"', Rejected('lone leading surrogate in hex escape at line 1 column 13')),
-    ('"\\udc00"', Rejected('lone leading surrogate in hex escape at line 1 column 7')),
-    ('"\\ud800x"', Rejected('unexpected end of hex escape at line 1 column 8')),
-    ('"\\ud800', Rejected('EOF while parsing a string at line 1 column 7')),
-    ('"\\ud800\\', Rejected('EOF while parsing a string at line 1 column 8')),
-    ('"a\x00b"', Rejected('control character (\\u0000-\\u001F) found while parsing a string at line 1 column 3')),
-    ('"a\x01b"', Rejected('control character (\\u0000-\\u001F) found while parsing a string at line 1 column 3')),
-    ('"a\tb"', Rejected('control character (\\u0000-\\u001F) found while parsing a string at line 1 column 3')),
-    ('"\x1f"', Rejected('control character (\\u0000-\\u001F) found while parsing a string at line 1 column 2')),
-    ('"\x7f"', '\x7f'),
-    ('"é"', '\xe9'),
-    ('"😀"', '\U0001f600'),
-    ('"\u2028"', '\u2028'),
-    ('[]', []),
-    ('[', Rejected('EOF while parsing a list at line 1 column 1')),
-    ('[1', Rejected('EOF while parsing a list at line 1 column 2')),
-    ('[1,', Rejected('EOF while parsing a value at line 1 column 3')),
-    ('[1,]', Rejected('trailing comma at line 1 column 4')),
-    ('[1 , ]', Rejected('trailing comma at line 1 column 6')),
-    ('[1 2]', Rejected('expected `,` or `]` at line 1 column 4')),
-    ('[,1]', Rejected('expected value at line 1 column 2')),
-    ('[1}', Rejected('expected `,` or `]` at line 1 column 3')),
-    ('[}', Rejected('expected value at line 1 column 2')),
-    ('[1]]', Rejected('trailing characters at line 1 column 4')),
-    ('[[1,]]', Rejected('trailing comma at line 1 column 5')),
-    (']', Rejected('expected value at line 1 column 1')),
-    ('[] x', Rejected('trailing characters at line 1 column 4')),
-    ('{}', {}),
-    ('{', Rejected('EOF while parsing an object at line 1 column 1')),
-    ('{"a', Rejected('EOF while parsing a string at line 1 column 3')),
-    ('{"a"', Rejected('EOF while parsing an object at line 1 column 4')),
-    ('{"a":1,', Rejected('EOF while parsing a value at line 1 column 7')),
-    ('{"a":1,}', Rejected('trailing comma at line 1 column 8')),
-    ('{"a":1 , }', Rejected('trailing comma at line 1 column 10')),
-    ('{"a" 1}', Rejected('expected `:` at line 1 column 6')),
-    ('{"a"}', Rejected('expected `:` at line 1 column 5')),
-    ('{"a",1}', Rejected('expected `:` at line 1 column 5')),
-    ('{"a"::1}', Rejected('expected value at line 1 column 6')),
-    ('{"a":}', Rejected('expected value at line 1 column 6')),
-    ('{"a":1 "b":2}', Rejected('expected `,` or `}` at line 1 column 8')),
-    ('{"a":1]', Rejected('expected `,` or `}` at line 1 column 7')),
-    ('{1:2}', Rejected('key must be a string at line 1 column 2')),
-    ('{null:1}', Rejected('key must be a string at line 1 column 2')),
-    ("{'a':1}", Rejected('key must be a string at line 1 column 2')),
-    ('{]', Rejected('key must be a string at line 1 column 2')),
-    ('{"a":1,,"b":2}', Rejected('key must be a string at line 1 column 8')),
-    ('{"a":1,2:3}', Rejected('key must be a string at line 1 column 8')),
-    ('{"a":1,"a":2}', {'a': 2}),
-    ('{"b":1,"a":2}', {'a': 2, 'b': 1}),
-    ('{}}', Rejected('trailing characters at line 1 column 3')),
-    ('{"a":{"b":[1,{"c":null}]}}', {'a': {'b': [1, {'c': None}]}}),
-    ('{}x', Rejected('trailing characters at line 1 column 3')),
-    ('"a""b"', Rejected('trailing characters at line 1 column 4')),
-    ('1\x00', Rejected('trailing characters at line 1 column 2')),
-    ('[1,\n2,\n]', Rejected('trailing comma at line 3 column 1')),
-    ('[\n  1,\n  x\n]', Rejected('expected value at line 3 column 3')),
-    ('[1,\r\n2 3]', Rejected('expected `,` or `]` at line 2 column 3')),
-    ('[1,\n', Rejected('EOF while parsing a value at line 2 column 0')),
-    ('[1\r\n', Rejected('EOF while parsing a list at line 2 column 0')),
-    ('["é", x]', Rejected('expected value at line 1 column 8')),
-    ('[\n1e999]', Rejected('number out of range at line 2 column 5')),
-    ('{}\n\n  x', Rejected('trailing characters at line 3 column 3')),
-    ('"abc\\n\ndef', Rejected('control character (\\u0000-\\u001F) found while parsing a string at line 2 column 0')),
-    ("[" * 127 + "]" * 127, nested_lists(127)),
-    ("[" * 128 + "]" * 128, Rejected("recursion limit exceeded at line 1 column 128")),
-    ('{"a":' * 127 + "null" + "}" * 127, nested_objects(127)),
-    ('{"a":' * 128 + "null" + "}" * 128, Rejected("recursion limit exceeded at line 1 column 636")),
-    ("[" * 128, Rejected("recursion limit exceeded at line 1 column 128")),
-    ("[" * 127, Rejected("EOF while parsing a list at line 1 column 127")),
-    ("[" * 100_000, Rejected("recursion limit exceeded at line 1 column 128")),
-    ('falsy', Rejected('expected ident at line 1 column 5')),
-    ('tru\n', Rejected('expected ident at line 2 column 0')),
-    ('[truex]', Rejected('expected `,` or `]` at line 1 column 6')),
-    ('100e-2', 1.0),
-    ('1e-7', 1e-07),
-    ('-1.0', -1.0),
-    ('1\r\n', 1),
-    ('{"a":[1,2}', Rejected('expected `,` or `]` at line 1 column 10')),
-    ('[1,2,3', Rejected('EOF while parsing a list at line 1 column 6')),
-]
+CASES_FILE = Path(__file__).parent / "data" / "json_diagnostics.tsv"
+REPEAT = re.compile(rb"%\{(\d+):(.*?)%\}")
+BYTE = re.compile(rb"%([0-9a-fA-F]{2})")
 
 
-@pytest.mark.parametrize(
-    ("index", "text", "expected"),
-    [pytest.param(index, text, expected, id=ascii(text)[:40]) for index, (text, expected) in enumerate(DIAGNOSTICS)],
-)
-def test_diagnostics(index: int, text: str, expected: Any) -> None:
-    name = f"json-table-{index}"
-    if isinstance(expected, Rejected):
+class Case(NamedTuple):
+    """A document of the reader's case table; `expected` is the message when `kind` is "error",
+    otherwise the value as the compact writer writes it."""
+
+    line: int
+    text: str
+    kind: str
+    expected: str
+
+
+def decode_field(field: str) -> bytes:
+    """%HH is one byte, %{N:piece%} is piece N times, the rest as written."""
+    def unescape(raw: bytes) -> bytes:
+        return BYTE.sub(lambda match: bytes([int(match[1], 16)]), raw)
+
+    parts = REPEAT.split(field.encode())
+    decoded = [unescape(part) for part in parts[0::3]]
+    repeats = [unescape(piece) * int(times) for times, piece in zip(parts[1::3], parts[2::3])]
+    return b"".join(part + repeat for part, repeat in zip(decoded, repeats + [b""]))
+
+
+def read_cases() -> list[Case]:
+    cases = []
+    for number, line in enumerate(CASES_FILE.read_text(encoding="utf-8").split("\n"), start=1):
+        if not line or line.startswith("#"):
+            continue
+        text, kind, expected = line.split("\t")
+        cases.append(Case(number, decode_field(text).decode(), kind, decode_field(expected).decode()))
+    return cases
+
+
+@pytest.mark.parametrize("case", read_cases(), ids=lambda case: f"line{case.line}")
+def test_diagnostics(case: Case) -> None:
+    name = f"json-table-{case.line}"
+    if case.kind == "error":
         with pytest.raises(ValueError) as caught:
-            core.py_save(name, text, "atom")
-        assert str(caught.value) == PREFIX + expected.message
+            core.py_save(name, case.text, "atom")
+        assert str(caught.value) == PREFIX + case.expected
         with pytest.raises(KeyError):
             core.py_data_sheet(name)
     else:
-        assert core.py_save(name, text, "atom") is None
-        assert same(core.py_data_sheet(name), expected)
+        assert core.py_save(name, case.text, "atom") is None
+        assert same(core.py_data_sheet(name), json.loads(case.expected))
 
 
 def read_corpus() -> dict[str, bytes]:
@@ -243,7 +99,7 @@ def utf8_text(content: bytes) -> str | None:
 def corpus_params(prefix: str) -> list:
     """The corpus documents of one kind that are UTF-8 text, the only ones a Python str can carry."""
     if not CORPUS_FILES:
-        return [pytest.param(None, None, marks=pytest.mark.skip(reason=CORPUS_MISSING), id="missing")]
+        return [pytest.param(None, None, marks=needs_corpus, id="missing")]
     return [
         pytest.param(name, text, id=name)
         for name, content in CORPUS_FILES.items()
@@ -290,9 +146,8 @@ print(json.dumps(loaded))
 """
 
 
+@needs_corpus
 def test_corpus_through_the_loader(fixture_package) -> None:
-    if not CORPUS_FILES:
-        pytest.skip(CORPUS_MISSING)
     for name, content in CORPUS_FILES.items():
         fixture_package.write(f"atom/{name}.json", content)
     result = fixture_package.run(f"NAMES = {list(CORPUS_FILES)!r}\n" + LOAD_AND_REPORT)

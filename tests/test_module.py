@@ -3,6 +3,8 @@
 from __future__ import annotations
 
 import importlib
+import importlib.metadata
+import re
 import sys
 
 import pytest
@@ -31,6 +33,8 @@ def test_probes_and_version() -> None:
     assert core.is_native_backend() is True
     assert core.version_native() == core.__version__ == "2.0.2"
     assert corvalith.__version__ == "2.0.2"
+    # One source: the installed distribution's metadata and the native module agree.
+    assert importlib.metadata.version("corvalith") == core.__version__
 
 
 def test_reimport_returns_the_kept_module_without_reloading() -> None:
@@ -61,8 +65,11 @@ def test_internal_fault_writes_a_diagnostic_to_stderr(fixture_package) -> None:
         "try:\n    core.py_save('', '{}', 'atom')\nexcept BaseException as e:\n    print(type(e).__name__, e.args)\n"
     )
     assert result.stdout == "InternalFault ('py_save: name must be non-empty',)\n"
-    assert "internal fault" in result.stderr
-    assert "py_save: name must be non-empty" in result.stderr
+    # The source is named below src/, never by the absolute path it was built from.
+    assert re.fullmatch(
+        r"corvalith_core: internal fault at core/get/save\.cpp:\d+: py_save: name must be non-empty\n",
+        result.stderr,
+    )
 
 
 def test_sub_interpreter_import_fails() -> None:

@@ -1,38 +1,18 @@
 """Protein geometry: py_kabsch_rmsd, py_build_backbone, py_build_backbone_from_entry,
-py_ramachandran_region, and the bundled protein datasheets rebuilt against their crystal structures."""
+py_ramachandran_region, and the bundled protein datasheets as the registry loads them (their
+crystal structures are checked in test_pdb.py)."""
 
 from __future__ import annotations
 
-import importlib.util
 import json
 import math
-import sys
-from pathlib import Path
-from types import ModuleType
 
 import numpy as np
 import pytest
 
 import corvalith._corvalith_core as core
 
-ROOT = Path(__file__).resolve().parents[1]
-PDB_DIR = ROOT.parent / "shared" / "data" / "pdb"
-DATASHEETS = ROOT / "src" / "corvalith" / "data" / "active" / "protein"
-
-needs_pdb = pytest.mark.skipif(not PDB_DIR.is_dir(), reason=f"PDB reference files not found at {PDB_DIR}")
-
 Points = list[list[float]]
-
-
-@pytest.fixture(scope="module")
-def tool() -> ModuleType:
-    """tools/pdb_to_datasheet.py, which is a script rather than part of the package."""
-    found = importlib.util.spec_from_file_location("pdb_to_datasheet", ROOT / "tools" / "pdb_to_datasheet.py")
-    assert found is not None and found.loader is not None
-    module = importlib.util.module_from_spec(found)
-    sys.modules[found.name] = module  # its dataclass looks its module up there
-    found.loader.exec_module(module)
-    return module
 
 
 def random_rotation(rng: np.random.Generator) -> np.ndarray:
@@ -450,7 +430,7 @@ def test_docstrings(function: object, signature: str, doc: str) -> None:
 
 
 # ---------------------------------------------------------------------------------------------
-# Bundled datasheets against the crystal structures
+# Bundled datasheets
 
 PROTEINS = [("Crambin", "1crn", 46), ("Ubiquitin", "1ubq", 76), ("Barnase", "1bni", 108)]
 
@@ -463,54 +443,3 @@ def test_bundled_datasheet_is_loaded(name: str, pdb_id: str, count: int) -> None
     assert sheet["residue_count"] == count == len(sheet["residues"]) == len(sheet["sequence"])
     assert "".join(r["residue"] for r in sheet["residues"]) == sheet["sequence"]
     assert sheet["residues"][0]["phi"] == 0.0 and sheet["residues"][-1]["psi"] == 0.0
-
-
-@needs_pdb
-@pytest.mark.parametrize(("name", "pdb_id", "count"), PROTEINS)
-def test_bundled_datasheet_is_what_the_tool_writes(tool: ModuleType, name: str, pdb_id: str, count: int) -> None:
-    sheet = tool.datasheet((PDB_DIR / f"{pdb_id}.pdb").read_text(encoding="ascii"), pdb_id)
-    assert tool.datasheet_text(sheet) == (DATASHEETS / f"{name}.json").read_text(encoding="utf-8")
-
-
-# Whole-chain RMSD bound where one is asserted: ideal geometry and a strict 180° peptide bond let a
-# long chain drift, so only the shortest chain is held to a global figure; every short window is.
-@needs_pdb
-@pytest.mark.parametrize(("name", "pdb_id", "max_rmsd"), [("Crambin", "1crn", 2.0), ("Ubiquitin", "1ubq", None),
-                                                         ("Barnase", "1bni", None)])
-def test_rebuilt_backbone_superposes_on_the_crystal(
-    tool: ModuleType, name: str, pdb_id: str, max_rmsd: float | None
-) -> None:
-    _, residues = tool.first_chain((PDB_DIR / f"{pdb_id}.pdb").read_text(encoding="ascii"))
-    crystal = [list(r.atoms[atom]) for r in residues for atom in ("N", "CA", "C")]
-    rebuilt = positions(core.py_build_backbone_from_entry(name)).tolist()
-    assert len(rebuilt) == len(crystal)
-    rmsd = core.py_kabsch_rmsd(rebuilt, crystal)
-    windows = [core.py_kabsch_rmsd(rebuilt[3 * i : 3 * i + 15], crystal[3 * i : 3 * i + 15])
-               for i in range(len(residues) - 4)]
-    if max_rmsd is not None:
-        assert rmsd < max_rmsd
-    assert max(windows) < 0.6
-
-
-def pdb_atom(name: str, residue: str, chain: str, number: int, xyz: tuple[float, float, float], alt: str = " ") -> str:
-    return f"ATOM  {1:5d} {name:<4}{alt}{residue:>3} {chain}{number:4d}    {xyz[0]:8.3f}{xyz[1]:8.3f}{xyz[2]:8.3f}"
-
-
-def test_tool_takes_the_first_chain_and_the_first_alternate_location(tool: ModuleType) -> None:
-    lines = [pdb_atom(name, "GLY", "A", 1, (float(i), 0.0, 0.0)) for i, name in enumerate(("N", "CA", "C", "O"))]
-    lines += [pdb_atom("N", "ALA", "A", 2, (4.0, 0.0, 0.0), alt="A"),
-              pdb_atom("N", "ALA", "A", 2, (9.0, 9.0, 9.0), alt="B")]
-    lines += [pdb_atom(name, "ALA", "A", 2, (5.0 + i, 0.0, 0.0)) for i, name in enumerate(("CA", "C"))]
-    lines += [pdb_atom(name, "SER", "B", 3, (7.0 + i, 0.0, 0.0)) for i, name in enumerate(("N", "CA", "C"))]
-    chain, residues = tool.first_chain("\n".join(lines))
-    assert chain == "A"
-    assert [(r.name, r.code) for r in residues] == [("GLY", "G"), ("ALA", "A")]
-    assert residues[1].atoms["N"] == (4.0, 0.0, 0.0)
-
-
-def test_tool_refuses_a_broken_chain(tool: ModuleType) -> None:
-    lines = [pdb_atom(name, "GLY", "A", 1, (float(i), 0.0, 0.0)) for i, name in enumerate(("N", "CA", "C"))]
-    lines += [pdb_atom(name, "GLY", "A", 3, (8.0 + i, 0.0, 0.0)) for i, name in enumerate(("N", "CA", "C"))]
-    with pytest.raises(ValueError) as caught:
-        tool.first_chain("\n".join(lines))
-    assert str(caught.value) == "chain A is broken: C-N distance 6.00 Å"

@@ -4,6 +4,7 @@ symbolic links are handled as a user expects, and file permissions follow the us
 
 from __future__ import annotations
 
+import errno
 import json
 import os
 import stat
@@ -79,7 +80,7 @@ def test_a_write_past_the_file_size_limit_keeps_the_previous_files(tmp_path: Pat
             print(error)
     """)
     assert result.returncode == 0, result.stderr
-    assert result.stdout == f"File too large: '{path}'\n"
+    assert result.stdout == f"{os.strerror(errno.EFBIG)}: '{path}'\n"
     assert snapshot(tmp_path) == before
 
 
@@ -102,7 +103,7 @@ def test_a_full_disk_keeps_the_previous_files(tiny_tmpfs: Path, kind: str) -> No
     before = snapshot(tiny_tmpfs)
     with pytest.raises(RuntimeError) as caught:
         export(kind, path, ((0.0, 0.0, 0.0), (40.0, 40.0, 40.0)))
-    assert str(caught.value) == f"No space left on device: '{path}'"
+    assert str(caught.value) == f"{os.strerror(errno.ENOSPC)}: '{path}'"
     assert snapshot(tiny_tmpfs) == before
 
 

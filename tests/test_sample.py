@@ -6,11 +6,11 @@ from __future__ import annotations
 import json
 import math
 import random
-import struct
 import subprocess
 import sys
 
 import pytest
+from reference import cell_hash
 
 import corvalith._corvalith_core as core
 
@@ -73,28 +73,8 @@ def sample_entries() -> None:
         core.py_save(name, json.dumps(entry), "alloy")
 
 
-def reference_phase_at(fractions: dict[str, object], point: tuple[float, float, float], cell: float) -> str:
-    """The hashed-cell phase choice written out plainly, to check the native one against."""
-    phases = [(name, float(f)) for name, f in sorted(fractions.items(), key=lambda item: item[0].encode())
-              if isinstance(f, (int, float)) and not isinstance(f, bool)]
-    total = -0.0
-    for _, fraction in phases:
-        total += fraction
-    indices = [max(-(2**63), min(2**63 - 1, math.floor(c / cell))) for c in point]
-    h = 0xCBF29CE484222325
-    for byte in struct.pack("<qqq", *indices):
-        h = ((h ^ byte) * 0x100000001B3) % 2**64
-    target = total * min(h * 2.0**-64, 1.0)
-    running = 0.0
-    for name, fraction in phases:
-        running += fraction
-        if running >= target:
-            return name
-    return phases[-1][0]
-
-
 def mixed_value_at(point: tuple[float, float, float], cell: float) -> float:
-    return MIXED_VALUES[reference_phase_at(MIXED_FRACTIONS, point, cell)]
+    return MIXED_VALUES[cell_hash.phase_at(MIXED_FRACTIONS, point, cell)]
 
 
 EVERYWHERE = [
@@ -146,7 +126,7 @@ def test_unusable_scales_use_millimetre_cells(scale_m: float | None) -> None:
 def test_reference_hash_points_get_b_a_b() -> None:
     points = [ORIGIN_CELL, (0.0015, 0.0005, 0.0005), (-0.0005, 0.0005, 0.0005)]
     assert [core.py_sample("SampleTestHalves", DENSITY, at=p) for p in points] == [2.0, 1.0, 2.0]
-    assert [reference_phase_at({"a": 1, "b": 1}, p, 0.001) for p in points] == ["b", "a", "b"]
+    assert [cell_hash.phase_at({"a": 1, "b": 1}, p, 0.001) for p in points] == ["b", "a", "b"]
 
 
 def test_agrees_with_the_plain_phase_choice_on_random_points() -> None:

@@ -1,20 +1,15 @@
 // Entry point of the alloy candidate search: reads the target dicts, runs optimize_alloy and
 // builds the list of candidate dicts.
-#include <memory>
-
 #include "core/alloy/alloy.hpp"
 #include "pyfacade/binder.hpp"
 #include "pyfacade/entries.hpp"
 #include "pyfacade/errors.hpp"
+#include "pyfacade/lists.hpp"
+#include "pyfacade/owned.hpp"
 
 namespace corvalith::facade {
 
 namespace {
-
-struct DecRef {
-    void operator()(PyObject* object) const { Py_DECREF(object); }
-};
-using Owned = std::unique_ptr<PyObject, DecRef>;
 
 // One target dict, read while the sequence's iterator still holds the dict alive.
 struct TargetDict {
@@ -108,14 +103,7 @@ CORVALITH_FASTCALL(py_optimize_alloy) {
 
         Result<std::vector<alloy::AlloyCandidate>> best = alloy::optimize_alloy(search);
         if (!best) return raise_failure(best.failure());
-        Owned list{PyList_New(static_cast<Py_ssize_t>(best->size()))};
-        if (!list) return nullptr;
-        for (std::size_t i = 0; i < best->size(); ++i) {
-            PyObject* candidate = candidate_to_python((*best)[i]);
-            if (candidate == nullptr) return nullptr;
-            PyList_SET_ITEM(list.get(), static_cast<Py_ssize_t>(i), candidate);
-        }
-        return list.release();
+        return list_to_python(*best, candidate_to_python);
     });
 }
 

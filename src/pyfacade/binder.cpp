@@ -2,6 +2,9 @@
 #include "pyfacade/binder.hpp"
 
 #include <string>
+#include <vector>
+
+#include "pyfacade/owned.hpp"
 
 namespace corvalith::facade {
 
@@ -19,7 +22,7 @@ std::string quoted(const char* name) {
     return text;
 }
 
-bool too_many_positional(const Signature& signature, Py_ssize_t given) {
+bool too_many_positional(const ParameterList& signature, Py_ssize_t given) {
     const std::size_t count = signature.params.size();
     std::string message = std::string(signature.function) + "() takes ";
     if (signature.required == count) {
@@ -32,14 +35,14 @@ bool too_many_positional(const Signature& signature, Py_ssize_t given) {
     return false;
 }
 
-std::ptrdiff_t parameter_index(const Signature& signature, PyObject* keyword) {
+std::ptrdiff_t parameter_index(const ParameterList& signature, PyObject* keyword) {
     for (std::size_t i = 0; i < signature.params.size(); ++i) {
         if (PyUnicode_EqualToUTF8(keyword, signature.params[i])) return static_cast<std::ptrdiff_t>(i);
     }
     return -1;
 }
 
-bool missing_required(const Signature& signature, PyObject* const* slots) {
+bool missing_required(const ParameterList& signature, PyObject* const* slots) {
     std::vector<std::string> missing;
     for (std::size_t i = 0; i < signature.required; ++i) {
         if (slots[i] == nullptr) missing.push_back(quoted(signature.params[i]));
@@ -57,7 +60,7 @@ bool missing_required(const Signature& signature, PyObject* const* slots) {
 
 }  // namespace
 
-bool bind(const Signature& signature, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames,
+bool bind(const ParameterList& signature, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames,
           PyObject** slots) {
     const Py_ssize_t positional = PyVectorcall_NARGS(nargs);
     if (static_cast<std::size_t>(positional) > signature.params.size()) {
@@ -88,12 +91,10 @@ void prefix_type_error(const char* param) {
                      : PyErr_ExceptionMatches(PyExc_MemoryError) ? PyExc_MemoryError
                                                                  : nullptr;
     if (type == nullptr) return;
-    PyObject* original = PyErr_GetRaisedException();
-    PyObject* text = PyObject_Str(original);
-    Py_DECREF(original);
-    if (text == nullptr) return;
-    PyErr_Format(type, "argument '%s': %U", param, text);
-    Py_DECREF(text);
+    const Owned original{PyErr_GetRaisedException()};
+    const Owned text{PyObject_Str(original.get())};
+    if (!text) return;
+    PyErr_Format(type, "argument '%s': %U", param, text.get());
 }
 
 }  // namespace corvalith::facade

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "core/json/writer.hpp"
+#include "pyfacade/owned.hpp"
 
 namespace corvalith::facade {
 
@@ -11,27 +12,21 @@ namespace {
 
 // "'T' object cannot be converted to 'L'", T the qualified name of the object's type.
 bool conversion_error(PyObject* object, const char* label) {
-    PyObject* qualname = PyType_GetQualName(Py_TYPE(object));
-    if (qualname == nullptr) return false;
-    PyErr_Format(PyExc_TypeError, "'%U' object cannot be converted to '%s'", qualname, label);
-    Py_DECREF(qualname);
+    const Owned qualname{PyType_GetQualName(Py_TYPE(object))};
+    if (qualname) PyErr_Format(PyExc_TypeError, "'%U' object cannot be converted to '%s'", qualname.get(), label);
     return false;
 }
 
 // numpy's boolean scalar (numpy.bool, formerly numpy.bool_), recognised without importing numpy.
 bool is_numpy_bool(PyObject* object) {
-    PyObject* module = PyType_GetModuleName(Py_TYPE(object));
-    if (module == nullptr) {
+    const Owned module{PyType_GetModuleName(Py_TYPE(object))};
+    const Owned name{module ? PyType_GetName(Py_TYPE(object)) : nullptr};
+    if (!name) {
         PyErr_Clear();
         return false;
     }
-    PyObject* name = PyType_GetName(Py_TYPE(object));
-    const bool match = name != nullptr && PyUnicode_EqualToUTF8(module, "numpy") &&
-                       (PyUnicode_EqualToUTF8(name, "bool_") || PyUnicode_EqualToUTF8(name, "bool"));
-    if (name == nullptr) PyErr_Clear();
-    Py_XDECREF(name);
-    Py_DECREF(module);
-    return match;
+    return PyUnicode_EqualToUTF8(module.get(), "numpy") &&
+           (PyUnicode_EqualToUTF8(name.get(), "bool_") || PyUnicode_EqualToUTF8(name.get(), "bool"));
 }
 
 }  // namespace
@@ -62,10 +57,9 @@ bool convert(PyObject* object, double& out) {
 }
 
 bool convert(PyObject* object, std::uint64_t& out) {
-    PyObject* index = PyNumber_Index(object);
-    if (index == nullptr) return false;
-    const unsigned long long value = PyLong_AsUnsignedLongLong(index);
-    Py_DECREF(index);
+    const Owned index{PyNumber_Index(object)};
+    if (!index) return false;
+    const unsigned long long value = PyLong_AsUnsignedLongLong(index.get());
     if (value == static_cast<unsigned long long>(-1) && PyErr_Occurred()) return false;
     out = value;
     return true;
@@ -121,10 +115,8 @@ PyObject* to_python(std::int64_t value) { return PyLong_FromLongLong(value); }
 PyObject* none() { return Py_NewRef(Py_None); }
 
 bool set_item(PyObject* dict, const char* key, PyObject* value) {
-    if (value == nullptr) return false;
-    const int status = PyDict_SetItemString(dict, key, value);
-    Py_DECREF(value);
-    return status == 0;
+    const Owned owned{value};
+    return owned && PyDict_SetItemString(dict, key, owned.get()) == 0;
 }
 
 PyObject* json_to_python(const json::Value& value) {

@@ -10,6 +10,7 @@
 
 #include "core/json/value.hpp"
 #include "core/sample/grid.hpp"
+#include "pyfacade/owned.hpp"
 #include "pyfacade/python.hpp"
 
 namespace corvalith::facade {
@@ -61,19 +62,13 @@ bool convert(PyObject* object, std::vector<T>& out) {
     const Py_ssize_t size = PySequence_Size(object);
     if (size < 0) PyErr_Clear();
     else if (!reserve_items(result, size)) return false;
-    PyObject* iterator = PyObject_GetIter(object);
-    if (iterator == nullptr) return false;
-    while (PyObject* item = PyIter_Next(iterator)) {
+    const Owned iterator{PyObject_GetIter(object)};
+    if (!iterator) return false;
+    while (const Owned item{PyIter_Next(iterator.get())}) {
         T value{};
-        const bool converted = convert(item, value);
-        Py_DECREF(item);
-        if (!converted) {
-            Py_DECREF(iterator);
-            return false;
-        }
+        if (!convert(item.get(), value)) return false;
         result.push_back(std::move(value));
     }
-    Py_DECREF(iterator);
     if (PyErr_Occurred()) return false;
     out = std::move(result);
     return true;

@@ -4,13 +4,13 @@
 #include <cstdio>
 #include <string>
 
+#include "pyfacade/owned.hpp"
+
 namespace corvalith::facade {
 
 PyObject* raise(PyObject* type, std::string_view message) {
-    PyObject* text = PyUnicode_FromStringAndSize(message.data(), static_cast<Py_ssize_t>(message.size()));
-    if (text == nullptr) return nullptr;
-    PyErr_SetObject(type, text);
-    Py_DECREF(text);
+    const Owned text{PyUnicode_FromStringAndSize(message.data(), static_cast<Py_ssize_t>(message.size()))};
+    if (text) PyErr_SetObject(type, text.get());
     return nullptr;
 }
 

@@ -9,6 +9,7 @@
 #include "pyfacade/binder.hpp"
 #include "pyfacade/entries.hpp"
 #include "pyfacade/errors.hpp"
+#include "pyfacade/owned.hpp"
 
 namespace corvalith::facade {
 
@@ -49,12 +50,9 @@ CORVALITH_FASTCALL(py_export_obj) {
         const Result<exporting::ObjPaths> paths =
             exporting::export_obj(name, obj_path, bounds, voxel_size, scale_m);
         if (!paths) return raise_export_failure(paths.failure());
-        PyObject* obj = to_python(paths->obj_path);
-        PyObject* mtl = obj == nullptr ? nullptr : to_python(paths->mtl_path);
-        PyObject* pair = mtl == nullptr ? nullptr : PyTuple_Pack(2, obj, mtl);
-        Py_XDECREF(obj);
-        Py_XDECREF(mtl);
-        return pair;
+        const Owned obj{to_python(paths->obj_path)};
+        const Owned mtl{obj ? to_python(paths->mtl_path) : nullptr};
+        return mtl ? PyTuple_Pack(2, obj.get(), mtl.get()) : nullptr;
     });
 }
 

@@ -5,6 +5,8 @@
 #include "pyfacade/binder.hpp"
 #include "pyfacade/entries.hpp"
 #include "pyfacade/errors.hpp"
+#include "pyfacade/lists.hpp"
+#include "pyfacade/owned.hpp"
 
 namespace corvalith::facade {
 namespace {
@@ -13,46 +15,28 @@ constexpr const char* BAKE_PARAMS[] = {"entry_name", "property", "bounds", "grid
 constexpr Signature BAKE{"py_bake_fourier", BAKE_PARAMS, 4};
 
 PyObject* coefficient_to_python(const fourier::FourierCoefficient& term) {
-    PyObject* dict = PyDict_New();
-    if (dict == nullptr) return nullptr;
-    if (set_item(dict, "n", to_python(std::int64_t{term.n})) && set_item(dict, "m", to_python(std::int64_t{term.m})) &&
-        set_item(dict, "l", to_python(std::int64_t{term.l})) &&
-        set_item(dict, "amplitude", to_python(term.amplitude)) && set_item(dict, "phase", to_python(term.phase))) {
-        return dict;
+    Owned dict{PyDict_New()};
+    if (!dict || !set_item(dict.get(), "n", to_python(std::int64_t{term.n})) ||
+        !set_item(dict.get(), "m", to_python(std::int64_t{term.m})) ||
+        !set_item(dict.get(), "l", to_python(std::int64_t{term.l})) ||
+        !set_item(dict.get(), "amplitude", to_python(term.amplitude)) ||
+        !set_item(dict.get(), "phase", to_python(term.phase))) {
+        return nullptr;
     }
-    Py_DECREF(dict);
-    return nullptr;
-}
-
-template <class Items, class Convert>
-PyObject* list_to_python(const Items& items, Convert convert_item) {
-    PyObject* list = PyList_New(static_cast<Py_ssize_t>(items.size()));
-    if (list == nullptr) return nullptr;
-    Py_ssize_t index = 0;
-    for (const auto& item : items) {
-        PyObject* element = convert_item(item);
-        if (element == nullptr) {
-            Py_DECREF(list);
-            return nullptr;
-        }
-        PyList_SET_ITEM(list, index++, element);
-    }
-    return list;
+    return dict.release();
 }
 
 PyObject* bake_to_python(const fourier::FourierBake& bake) {
-    PyObject* dict = PyDict_New();
-    if (dict == nullptr) return nullptr;
+    Owned dict{PyDict_New()};
     const auto to_float = [](double value) { return to_python(value); };
-    if (set_item(dict, "property_name", to_python(bake.property_name)) &&
-        set_item(dict, "base_value", to_python(bake.base_value)) &&
-        set_item(dict, "domain_size_m", list_to_python(bake.domain_size_m, to_float)) &&
-        set_item(dict, "coefficients", list_to_python(bake.coefficients, coefficient_to_python)) &&
-        set_item(dict, "boundary_condition", to_python(bake.boundary_condition))) {
-        return dict;
+    if (!dict || !set_item(dict.get(), "property_name", to_python(bake.property_name)) ||
+        !set_item(dict.get(), "base_value", to_python(bake.base_value)) ||
+        !set_item(dict.get(), "domain_size_m", list_to_python(bake.domain_size_m, to_float)) ||
+        !set_item(dict.get(), "coefficients", list_to_python(bake.coefficients, coefficient_to_python)) ||
+        !set_item(dict.get(), "boundary_condition", to_python(bake.boundary_condition))) {
+        return nullptr;
     }
-    Py_DECREF(dict);
-    return nullptr;
+    return dict.release();
 }
 
 CORVALITH_FASTCALL(py_bake_fourier) {

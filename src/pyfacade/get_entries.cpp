@@ -1,10 +1,11 @@
 // Entry points of the registry functions: lookup by name or formula, saving entries and listing tiers.
 #include "core/get/lookup.hpp"
-#include "core/json/reader.hpp"
+#include "core/get/save.hpp"
 #include "core/registry/registry.hpp"
 #include "pyfacade/binder.hpp"
 #include "pyfacade/entries.hpp"
 #include "pyfacade/errors.hpp"
+#include "pyfacade/lists.hpp"
 
 namespace corvalith::facade {
 
@@ -32,13 +33,7 @@ CORVALITH_FASTCALL(py_save) {
     return guarded([&]() -> PyObject* {
         std::string name, data_json, tier_str;
         if (!parse_arguments(SAVE, args, nargs, kwnames, name, data_json, tier_str)) return nullptr;
-        if (name.empty()) CORVALITH_FAULT("py_save: name must be non-empty");
-        if (tier_str.empty()) CORVALITH_FAULT("py_save: tier_str must be non-empty");
-        json::ParseResult parsed = json::parse(data_json);
-        if (!parsed.ok) return raise(PyExc_ValueError, "data_json is not valid JSON: " + parsed.error.message());
-        const std::optional<Tier> tier = parse_tier(tier_str);
-        if (!tier) return raise(PyExc_ValueError, "unknown tier: " + tier_str);
-        auto displaced = DATA().insert_entry(tier_name(*tier), std::move(name), std::move(parsed.value));
+        Result<std::optional<json::Value>> displaced = get::save_entry(std::move(name), data_json, tier_str);
         if (!displaced) return raise_failure(displaced.failure());
         return *displaced ? json_to_python(**displaced) : none();
     });
@@ -47,17 +42,7 @@ CORVALITH_FASTCALL(py_save) {
 PyObject* py_list_tiers(PyObject* /*module*/, PyObject* /*unused*/) {
     return guarded([]() -> PyObject* {
         const std::vector<std::string> names = DATA().tier_names();
-        PyObject* list = PyList_New(static_cast<Py_ssize_t>(names.size()));
-        if (list == nullptr) return nullptr;
-        for (std::size_t i = 0; i < names.size(); ++i) {
-            PyObject* name = to_python(names[i]);
-            if (name == nullptr) {
-                Py_DECREF(list);
-                return nullptr;
-            }
-            PyList_SET_ITEM(list, static_cast<Py_ssize_t>(i), name);
-        }
-        return list;
+        return list_to_python(names, [](const std::string& name) { return to_python(name); });
     });
 }
 

@@ -5,13 +5,17 @@
 
 #include "pyfacade/entries.hpp"
 #include "pyfacade/errors.hpp"
+#include "pyfacade/owned.hpp"
 #include "pyfacade/startup.hpp"
 
 namespace corvalith::facade {
 
 namespace {
 
-constexpr const char* VERSION = "2.0.2";
+#ifndef CORVALITH_VERSION
+#error "the build passes CORVALITH_VERSION, the project's version from pyproject.toml"
+#endif
+constexpr const char* VERSION = CORVALITH_VERSION;
 
 PyObject* is_native_backend(PyObject* /*module*/, PyObject* /*unused*/) { return Py_NewRef(Py_True); }
 
@@ -68,54 +72,39 @@ PyObject* kept_module = nullptr;
 
 // Appends the name to __all__ (created as an empty list when missing), then sets the attribute.
 bool add_public(PyObject* module, PyObject* name, PyObject* value) {
-    PyObject* all = PyObject_GetAttrString(module, "__all__");
-    if (all == nullptr) {
+    Owned all{PyObject_GetAttrString(module, "__all__")};
+    if (!all) {
         if (!PyErr_ExceptionMatches(PyExc_AttributeError)) return false;
         PyErr_Clear();
-        all = PyList_New(0);
-        if (all == nullptr || PyObject_SetAttrString(module, "__all__", all) < 0) {
-            Py_XDECREF(all);
-            return false;
-        }
+        all.reset(PyList_New(0));
+        if (!all || PyObject_SetAttrString(module, "__all__", all.get()) < 0) return false;
     }
-    if (!PyList_Check(all)) {
+    if (!PyList_Check(all.get())) {
         PyErr_SetString(PyExc_TypeError, "__all__ must be a list");
-        Py_DECREF(all);
         return false;
     }
-    const bool added = PyList_Append(all, name) == 0 && PyObject_SetAttr(module, name, value) == 0;
-    Py_DECREF(all);
-    return added;
+    return PyList_Append(all.get(), name) == 0 && PyObject_SetAttr(module, name, value) == 0;
 }
 
 bool register_function(PyObject* module, PyObject* module_name, PyMethodDef* definition) {
-    PyObject* function = PyCMethod_New(definition, module, module_name, nullptr);
-    if (function == nullptr) return false;
-    PyObject* name = PyObject_GetAttrString(function, "__name__");
-    const bool added = name != nullptr && add_public(module, name, function);
-    Py_XDECREF(name);
-    Py_DECREF(function);
-    return added;
+    const Owned function{PyCMethod_New(definition, module, module_name, nullptr)};
+    if (!function) return false;
+    const Owned name{PyObject_GetAttrString(function.get(), "__name__")};
+    return name && add_public(module, name.get(), function.get());
 }
 
 bool run_module_body(PyObject* module) {
     load_startup_data();
-    PyObject* module_name = PyModule_GetNameObject(module);
-    if (module_name == nullptr) return false;
-    bool ok = true;
+    const Owned module_name{PyModule_GetNameObject(module)};
+    if (!module_name) return false;
     for (PyMethodDef* definition : FUNCTIONS) {
-        if (!(ok = register_function(module, module_name, definition))) break;
+        if (!register_function(module, module_name.get(), definition)) return false;
     }
-    Py_DECREF(module_name);
-    if (!ok) return false;
-
-    PyObject* version = PyUnicode_FromString(VERSION);
-    PyObject* version_name = PyUnicode_FromString("__version__");
-    ok = version != nullptr && version_name != nullptr && add_public(module, version_name, version);
-    Py_XDECREF(version);
-    Py_XDECREF(version_name);
+    const Owned version{PyUnicode_FromString(VERSION)};
+    const Owned version_name{PyUnicode_FromString("__version__")};
+    if (!version || !version_name || !add_public(module, version_name.get(), version.get())) return false;
     // Catchable by name; deliberately not part of __all__.
-    PyObject* fault = ok ? internal_fault_type() : nullptr;
+    PyObject* fault = internal_fault_type();
     return fault != nullptr && PyModule_AddObjectRef(module, "InternalFault", fault) == 0;
 }
 
@@ -131,14 +120,10 @@ PyObject* initialise() {
     }
     if (kept_module != nullptr) return Py_NewRef(kept_module);
 
-    PyObject* module = PyModule_Create2(&MODULE_DEF, 1013);
-    if (module == nullptr) return nullptr;
-    if (!run_module_body(module)) {
-        Py_DECREF(module);
-        return nullptr;
-    }
-    kept_module = Py_NewRef(module);
-    return module;
+    Owned module{PyModule_Create2(&MODULE_DEF, 1013)};
+    if (!module || !run_module_body(module.get())) return nullptr;
+    kept_module = Py_NewRef(module.get());
+    return module.release();
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include "pyfacade/binder.hpp"
 #include "pyfacade/entries.hpp"
 #include "pyfacade/errors.hpp"
+#include "pyfacade/lists.hpp"
+#include "pyfacade/owned.hpp"
 
 namespace corvalith::facade {
 
@@ -18,29 +20,18 @@ namespace {
 
 // {"name", "res_idx", "x", "y", "z"}, inserted in that order.
 PyObject* atom_to_python(const protein::BackboneAtom& atom) {
-    PyObject* dict = PyDict_New();
-    if (dict == nullptr) return nullptr;
-    const bool filled = set_item(dict, "name", to_python(atom.name)) &&
-                        set_item(dict, "res_idx", to_python(static_cast<std::int64_t>(atom.res_idx))) &&
-                        set_item(dict, "x", to_python(atom.x)) && set_item(dict, "y", to_python(atom.y)) &&
-                        set_item(dict, "z", to_python(atom.z));
-    if (!filled) Py_CLEAR(dict);
-    return dict;
+    Owned dict{PyDict_New()};
+    if (!dict || !set_item(dict.get(), "name", to_python(atom.name)) ||
+        !set_item(dict.get(), "res_idx", to_python(static_cast<std::int64_t>(atom.res_idx))) ||
+        !set_item(dict.get(), "x", to_python(atom.x)) || !set_item(dict.get(), "y", to_python(atom.y)) ||
+        !set_item(dict.get(), "z", to_python(atom.z))) {
+        return nullptr;
+    }
+    return dict.release();
 }
 
 PyObject* atoms_to_python(const std::vector<protein::BackboneAtom>& atoms) {
-    PyObject* list = PyList_New(0);
-    if (list == nullptr) return nullptr;
-    for (const protein::BackboneAtom& atom : atoms) {
-        PyObject* dict = atom_to_python(atom);
-        const bool appended = dict != nullptr && PyList_Append(list, dict) == 0;
-        Py_XDECREF(dict);
-        if (!appended) {
-            Py_DECREF(list);
-            return nullptr;
-        }
-    }
-    return list;
+    return list_to_python(atoms, atom_to_python);
 }
 
 constexpr const char* KABSCH_PARAMS[] = {"a", "b"};

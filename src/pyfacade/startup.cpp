@@ -7,8 +7,9 @@
 #include <optional>
 #include <string>
 
+#include "core/common/platform.hpp"
 #include "core/registry/loader.hpp"
-#include "pyfacade/python.hpp"
+#include "pyfacade/owned.hpp"
 
 namespace corvalith::facade {
 
@@ -21,41 +22,33 @@ void warn(const std::string& line) {
 
 // "corvalith_core: init warning: <qualified type name>: <str(exception)>", then clears it.
 void warn_pending_exception() {
-    PyObject* exception = PyErr_GetRaisedException();
+    const Owned exception{PyErr_GetRaisedException()};
     std::string text = "corvalith_core: init warning: ";
-    PyObject* qualname = PyType_GetQualName(Py_TYPE(exception));
-    const char* type_name = qualname == nullptr ? nullptr : PyUnicode_AsUTF8(qualname);
+    const Owned qualname{PyType_GetQualName(Py_TYPE(exception.get()))};
+    const char* type_name = qualname ? PyUnicode_AsUTF8(qualname.get()) : nullptr;
     text += type_name == nullptr ? "<unknown>" : type_name;
     PyErr_Clear();
     text += ": ";
-    PyObject* description = PyObject_Str(exception);
-    const char* description_text = description == nullptr ? nullptr : PyUnicode_AsUTF8(description);
+    const Owned description{PyObject_Str(exception.get())};
+    const char* description_text = description ? PyUnicode_AsUTF8(description.get()) : nullptr;
     text += description_text == nullptr ? "<exception str() failed>" : description_text;
     PyErr_Clear();
-    Py_XDECREF(description);
-    Py_XDECREF(qualname);
-    Py_DECREF(exception);
     warn(text);
 }
 
 // The package's __file__ as text, or nothing with a Python exception pending.
 std::optional<std::string> package_file() {
-    PyObject* name = PyUnicode_FromString("corvalith");
-    if (name == nullptr) return std::nullopt;
-    PyObject* package = PyImport_Import(name);
-    Py_DECREF(name);
-    if (package == nullptr) return std::nullopt;
-    PyObject* file = PyObject_GetAttrString(package, "__file__");
-    Py_DECREF(package);
-    if (file == nullptr) return std::nullopt;
-    std::optional<std::string> text;
-    if (!PyUnicode_Check(file)) {
-        PyErr_Format(PyExc_TypeError, "corvalith.__file__ must be a str, not '%T'", file);
-    } else if (const char* utf8 = PyUnicode_AsUTF8(file)) {
-        text = utf8;
+    const Owned package{PyImport_ImportModule("corvalith")};
+    if (!package) return std::nullopt;
+    const Owned file{PyObject_GetAttrString(package.get(), "__file__")};
+    if (!file) return std::nullopt;
+    if (!PyUnicode_Check(file.get())) {
+        PyErr_Format(PyExc_TypeError, "corvalith.__file__ must be a str, not '%T'", file.get());
+        return std::nullopt;
     }
-    Py_DECREF(file);
-    return text;
+    const char* utf8 = PyUnicode_AsUTF8(file.get());
+    if (utf8 == nullptr) return std::nullopt;
+    return std::string(utf8);
 }
 
 }  // namespace
@@ -68,9 +61,9 @@ void load_startup_data() {
     }
     auto data_load_warning = [](const std::string& message) { warn("corvalith_core: data load warning: " + message); };
     try {
-        std::filesystem::path package_directory = std::filesystem::path(*file).parent_path();
+        std::filesystem::path package_directory = platform::path_from_utf8(*file).parent_path();
         if (package_directory.empty()) package_directory = ".";
-        const std::string root = (package_directory / "data" / "active").string();
+        const std::string root = platform::path_to_utf8(package_directory / "data" / "active");
         Status loaded = load_all_tiers(root, data_load_warning);
         if (!loaded) data_load_warning(loaded.failure().message);
     } catch (const std::exception& error) {

@@ -10,6 +10,7 @@
 #include "core/alloy/rank.hpp"
 #include "core/alloy/search.hpp"
 #include "core/json/value.hpp"
+#include "test_support.hpp"
 
 namespace corvalith::alloy {
 namespace {
@@ -58,16 +59,12 @@ std::vector<AlloyCandidate> run(const AlloySearch& search, const EntryLookup& lo
 TEST(AlloySearch, ChecksTargetsBeforeBase) {
     AlloySearch search = search_for({}, 10, 5);
     search.base.clear();
-    Result<std::vector<AlloyCandidate>> result = search_alloys(search, sheets_with_x());
-    ASSERT_FALSE(result.ok());
-    EXPECT_EQ(result.failure().kind, FailureKind::InvalidInput);
-    EXPECT_EQ(result.failure().message, "alloy::optimize_alloy: at least one target is required");
+    EXPECT_FAILURE(search_alloys(search, sheets_with_x()), InvalidInput,
+                   "alloy::optimize_alloy: at least one target is required");
 
     search.targets.push_back(target_on("X"));
-    result = search_alloys(search, sheets_with_x());
-    ASSERT_FALSE(result.ok());
-    EXPECT_EQ(result.failure().kind, FailureKind::InvalidInput);
-    EXPECT_EQ(result.failure().message, "alloy::optimize_alloy: base element name required");
+    EXPECT_FAILURE(search_alloys(search, sheets_with_x()), InvalidInput,
+                   "alloy::optimize_alloy: base element name required");
 }
 
 TEST(AlloySearch, SeedZeroFirstCandidatesInGenerationOrder) {

@@ -8,6 +8,7 @@
 #include "core/common/fault.hpp"
 #include "core/export/boundary_quads.hpp"
 #include "test_export_mesh_support.hpp"
+#include "test_support.hpp"
 
 namespace corvalith::exporting {
 namespace {
@@ -163,12 +164,8 @@ TEST(BoundaryQuads, HullNormalsPointOutOfTheBox) {
 }
 
 TEST(BoundaryQuads, AGridThatDoesNotMatchItsDimensionsIsAnInternalFault) {
-    try {
-        boundary_quad_count(phase_map({2, 2, 2}, {0, 0, 0}));
-        FAIL() << "no fault";
-    } catch (const InternalFault& fault) {
-        EXPECT_STREQ(fault.what(), "boundary_quads: phase map size does not match its dimensions");
-    }
+    EXPECT_FAULT(boundary_quad_count(phase_map({2, 2, 2}, {0, 0, 0})),
+                 "boundary_quads: phase map size does not match its dimensions");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/fourier/bake.hpp"
+#include "test_support.hpp"
 
 namespace corvalith::fourier {
 namespace {
@@ -53,10 +54,8 @@ TEST_P(FourierValidation, RefusesWithTheFirstFailingCheckAndSamplesNothing) {
     const ValidationCase& c = GetParam();
     int calls = 0;
     PointSampler counting = [&calls](const sample::Point&, double) -> Result<double> { return ++calls; };
-    Result<FourierBake> bake = fourier_bake(c.entry_name, c.property, UNIT_BOX, c.grid, c.threshold, counting);
-    ASSERT_FALSE(bake);
-    EXPECT_EQ(bake.failure().kind, FailureKind::InvalidInput);
-    EXPECT_EQ(bake.failure().message, c.message);
+    EXPECT_FAILURE(fourier_bake(c.entry_name, c.property, UNIT_BOX, c.grid, c.threshold, counting), InvalidInput,
+                   c.message);
     EXPECT_EQ(calls, 0);
 }
 

@@ -10,6 +10,7 @@
 #include "core/protein/backbone.hpp"
 #include "core/protein/backbone_entry.hpp"
 #include "core/protein/characters.hpp"
+#include "test_support.hpp"
 
 namespace corvalith::protein {
 namespace {
@@ -43,12 +44,7 @@ TEST(ProteinBackbone, FirstResidueIsTheFixedFrame) {
 }
 
 TEST(ProteinBackbone, EmptySequenceIsAFaultEvenWithoutPairs) {
-    try {
-        (void)build_backbone("", {});
-        FAIL() << "no fault";
-    } catch (const InternalFault& fault) {
-        EXPECT_STREQ(fault.what(), "build_backbone: sequence must be non-empty");
-    }
+    EXPECT_FAULT(build_backbone("", {}), "build_backbone: sequence must be non-empty");
 }
 
 TEST(ProteinBackbone, ResidueCodesAreCharactersNotBytes) {

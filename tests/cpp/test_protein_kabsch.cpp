@@ -7,40 +7,26 @@
 
 #include "core/common/fault.hpp"
 #include "core/protein/kabsch.hpp"
+#include "test_support.hpp"
 
 namespace corvalith::protein {
 namespace {
 
-std::string fault_message(MatrixView a, MatrixView b) {
-    try {
-        (void)kabsch_rmsd(a, b);
-    } catch (const InternalFault& fault) {
-        return fault.what();
-    }
-    return "no fault";
-}
-
 TEST(ProteinKabsch, ColumnCountsOtherThanThreeAreFaults) {
     const std::vector<double> four(8, 1.0);
     const std::vector<double> three(6, 1.0);
-    EXPECT_EQ(fault_message({four, 2, 4}, {three, 2, 3}), "kabsch_rmsd: a must be (N, 3)");
-    EXPECT_EQ(fault_message({three, 2, 3}, {four, 2, 4}), "kabsch_rmsd: b must be (N, 3)");
+    EXPECT_FAULT(kabsch_rmsd({four, 2, 4}, {three, 2, 3}), "kabsch_rmsd: a must be (N, 3)");
+    EXPECT_FAULT(kabsch_rmsd({three, 2, 3}, {four, 2, 4}), "kabsch_rmsd: b must be (N, 3)");
     // a is checked first when both are wrong.
-    EXPECT_EQ(fault_message({four, 2, 4}, {four, 2, 4}), "kabsch_rmsd: a must be (N, 3)");
+    EXPECT_FAULT(kabsch_rmsd({four, 2, 4}, {four, 2, 4}), "kabsch_rmsd: a must be (N, 3)");
 }
 
 TEST(ProteinKabsch, ShapeMismatchComesBeforeEmptyInput) {
     const std::vector<double> twelve(12, 0.0);
     const std::vector<double> none;
-    const Result<double> mismatch = kabsch_rmsd({twelve, 4, 3}, {none, 0, 3});
-    ASSERT_FALSE(mismatch.ok());
-    EXPECT_EQ(mismatch.failure().kind, FailureKind::InvalidInput);
-    EXPECT_EQ(mismatch.failure().message, "kabsch_rmsd: shape mismatch ([4, 3] vs [0, 3])");
-
-    const Result<double> empty = kabsch_rmsd({none, 0, 3}, {none, 0, 3});
-    ASSERT_FALSE(empty.ok());
-    EXPECT_EQ(empty.failure().kind, FailureKind::InvalidInput);
-    EXPECT_EQ(empty.failure().message, "kabsch_rmsd: empty input");
+    EXPECT_FAILURE(kabsch_rmsd({twelve, 4, 3}, {none, 0, 3}), InvalidInput,
+                   "kabsch_rmsd: shape mismatch ([4, 3] vs [0, 3])");
+    EXPECT_FAILURE(kabsch_rmsd({none, 0, 3}, {none, 0, 3}), InvalidInput, "kabsch_rmsd: empty input");
 }
 
 TEST(ProteinKabsch, SinglePointAndIdenticalSetsGiveZero) {

@@ -12,6 +12,7 @@
 #include "core/sample/point.hpp"
 #include "core/sample/voronoi.hpp"
 #include "test_sample_support.hpp"
+#include "test_support.hpp"
 
 namespace corvalith::sample {
 namespace {
@@ -66,11 +67,9 @@ TEST(SampleGridDims, CountsAndIndexesVoxels) {
 
 TEST(SampleGridDims, CountOverflowIsAFailure) {
     for (const GridDims dims : {GridDims{LARGEST, 2, 1}, GridDims{1, 1ULL << 32, 1ULL << 32}}) {
-        const Result<std::uint64_t> count = dims.count();
-        ASSERT_FALSE(count.ok());
-        EXPECT_EQ(count.failure().kind, FailureKind::InvalidInput);
-        EXPECT_EQ(count.failure().message, "grid too large: " + std::to_string(dims.nx) + " x " +
-                                               std::to_string(dims.ny) + " x " + std::to_string(dims.nz) + " voxels");
+        EXPECT_FAILURE(dims.count(), InvalidInput,
+                       "grid too large: " + std::to_string(dims.nx) + " x " + std::to_string(dims.ny) + " x " +
+                           std::to_string(dims.nz) + " voxels");
     }
 }
 
@@ -123,17 +122,15 @@ protected:
 
 TEST_F(SamplePhaseMap, VoxelSizeMustBePositiveBeforeTheLookup) {
     for (const double size : {0.0, -0.0, -1.0, NaN, -INF}) {
-        testing::expect_fault([&] { (void)voxel_phase_map("sample_test_grid_missing", UNIT_BOX, size, std::nullopt); },
-                              "voxel_phase_map: voxel_size must be positive");
+        EXPECT_FAULT(voxel_phase_map("sample_test_grid_missing", UNIT_BOX, size, std::nullopt),
+                     "voxel_phase_map: voxel_size must be positive");
     }
 }
 
 TEST_F(SamplePhaseMap, MissingEntryFailsWithTheLookupText) {
     for (const std::string name : {"sample_test_grid_missing", ""}) {
-        const Result<PhaseMap> map = voxel_phase_map(name, UNIT_BOX, 0.5, std::nullopt);
-        ASSERT_FALSE(map.ok());
-        EXPECT_EQ(map.failure().kind, FailureKind::NotFound);
-        EXPECT_EQ(map.failure().message, "sample::lookup_entry: no datasheet found for '" + name + "'");
+        EXPECT_FAILURE(voxel_phase_map(name, UNIT_BOX, 0.5, std::nullopt), NotFound,
+                       "sample::lookup_entry: no datasheet found for '" + name + "'");
     }
 }
 
@@ -207,13 +204,12 @@ protected:
 };
 
 TEST_F(SampleVoxelSample, ChecksNamePropertyAndSizeInOrder) {
-    testing::expect_fault([] { (void)voxel_sample("", "", UNIT_BOX, 0, std::nullopt); },
-                          "voxel_sample: name must be non-empty");
-    testing::expect_fault([] { (void)voxel_sample("sample_test_voxels_plain", "", UNIT_BOX, 0, std::nullopt); },
-                          "voxel_sample: property must be non-empty");
+    EXPECT_FAULT(voxel_sample("", "", UNIT_BOX, 0, std::nullopt), "voxel_sample: name must be non-empty");
+    EXPECT_FAULT(voxel_sample("sample_test_voxels_plain", "", UNIT_BOX, 0, std::nullopt),
+                 "voxel_sample: property must be non-empty");
     for (const double size : {0.0, -2.0, NaN}) {
-        testing::expect_fault([&] { (void)voxel_sample("x", "density", UNIT_BOX, size, std::nullopt); },
-                              "voxel_sample: voxel_size must be positive");
+        EXPECT_FAULT(voxel_sample("x", "density", UNIT_BOX, size, std::nullopt),
+                     "voxel_sample: voxel_size must be positive");
     }
 }
 

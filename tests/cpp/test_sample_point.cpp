@@ -11,6 +11,7 @@
 #include "core/sample/phase_model.hpp"
 #include "core/sample/point.hpp"
 #include "test_sample_support.hpp"
+#include "test_support.hpp"
 
 namespace corvalith::sample {
 namespace {
@@ -82,10 +83,8 @@ TEST(SamplePoint, LooksTheEntryUpByExactName) {
         EXPECT_EQ(*sample_point("sample_test_point_steel", "density", where.at, where.scale_m),
                   *sample_entry(testing::one_to_three_entry(), "density", where.at, where.scale_m));
     }
-    const Result<double> missing = sample_point("Sample_test_point_steel", "density", std::nullopt, std::nullopt);
-    ASSERT_FALSE(missing.ok());
-    EXPECT_EQ(missing.failure().kind, FailureKind::NotFound);
-    EXPECT_EQ(missing.failure().message, "sample::lookup_entry: no datasheet found for 'Sample_test_point_steel'");
+    EXPECT_FAILURE(sample_point("Sample_test_point_steel", "density", std::nullopt, std::nullopt), NotFound,
+                   "sample::lookup_entry: no datasheet found for 'Sample_test_point_steel'");
 }
 
 TEST(SamplePhaseModels, HoldsOnlyTheVoronoiModel) {

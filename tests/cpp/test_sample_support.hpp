@@ -1,5 +1,5 @@
 // Builders shared by the sampling tests: JSON entries written inline, stored in the registry
-// under names unique to these tests, and a check for an internal fault's exact message.
+// under names unique to these tests.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "core/common/fault.hpp"
 #include "core/json/value.hpp"
 #include "core/registry/registry.hpp"
 
@@ -31,16 +30,6 @@ inline json::Value one_to_three_entry() {
 
 inline void store(const std::string& name, json::Value entry) {
     ASSERT_TRUE(DATA().insert_entry("alloy", name, std::move(entry)).ok());
-}
-
-template <class Call>
-void expect_fault(Call&& call, const std::string& message) {
-    try {
-        call();
-        ADD_FAILURE() << "expected the internal fault \"" << message << "\"";
-    } catch (const InternalFault& fault) {
-        EXPECT_EQ(fault.what(), message);
-    }
 }
 
 }  // namespace corvalith::sample::testing

@@ -9,6 +9,7 @@
 #include "core/sample/phase_model.hpp"
 #include "core/sample/voronoi.hpp"
 #include "test_sample_support.hpp"
+#include "test_support.hpp"
 
 namespace corvalith::sample {
 namespace {
@@ -43,10 +44,7 @@ TEST(SamplePhaseAt, FailsForUnusableFractions) {
          "voronoi sample: total phase volume must be > 0"},
     };
     for (const EntryCase& c : cases) {
-        const Result<std::string> phase = phase_at(c.entry, ORIGIN_CELL, 0.001);
-        ASSERT_FALSE(phase.ok());
-        EXPECT_EQ(phase.failure().kind, FailureKind::NotFound);
-        EXPECT_EQ(phase.failure().message, c.message);
+        EXPECT_FAILURE(phase_at(c.entry, ORIGIN_CELL, 0.001), NotFound, c.message);
     }
 }
 

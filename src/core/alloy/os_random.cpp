@@ -1,18 +1,13 @@
-// Linux's getrandom as the alloy search's unseeded random source.
+// The alloy search's unseeded random source: the operating system's random bytes as words.
 #include "core/alloy/os_random.hpp"
 
-#include <cerrno>
+#include <array>
 #include <cstddef>
 #include <string>
 #include <system_error>
 
 #include "core/common/fault.hpp"
-
-#if defined(__linux__)
-#include <sys/random.h>
-#else
-#error "os_random_words needs this platform's cryptographic random source"
-#endif
+#include "core/common/platform.hpp"
 
 namespace corvalith::alloy {
 namespace {
@@ -26,21 +21,12 @@ std::uint64_t little_endian_word(const unsigned char* bytes) {
 }  // namespace
 
 GeneratorWords os_random_words() {
-    unsigned char bytes[32];
-    std::size_t filled = 0;
-    // A signal can interrupt the call, and in principle it may return fewer bytes than asked for.
-    while (filled < sizeof bytes) {
-        const ssize_t got = getrandom(bytes + filled, sizeof bytes - filled, 0);
-        if (got < 0) {
-            const int error = errno;
-            if (error == EINTR) continue;
-            CORVALITH_FAULT("alloy::os_random_words: operating system random source failed: " +
-                            std::generic_category().message(error));
-        }
-        filled += static_cast<std::size_t>(got);
+    std::array<unsigned char, 32> bytes{};
+    if (const std::error_code error = platform::fill_random(bytes)) {
+        CORVALITH_FAULT("alloy::os_random_words: operating system random source failed: " + error.message());
     }
     GeneratorWords words{};
-    for (std::size_t i = 0; i < words.size(); ++i) words[i] = little_endian_word(bytes + 8 * i);
+    for (std::size_t i = 0; i < words.size(); ++i) words[i] = little_endian_word(bytes.data() + 8 * i);
     return words;
 }
 

@@ -6,6 +6,8 @@
 #include <utility>
 #include <variant>
 
+#include "core/common/fault.hpp"
+
 namespace corvalith {
 
 enum class FailureKind {
@@ -36,18 +38,42 @@ public:
     bool ok() const { return state_.index() == 0; }
     explicit operator bool() const { return ok(); }
 
-    T& value() & { return std::get<0>(state_); }
-    const T& value() const& { return std::get<0>(state_); }
-    T&& value() && { return std::get<0>(std::move(state_)); }
+    // Reading the value of a failure is a broken invariant of the caller: it becomes an internal
+    // fault that still tells what failed.
+    T& value() & {
+        check_value();
+        return std::get<0>(state_);
+    }
+    const T& value() const& {
+        check_value();
+        return std::get<0>(state_);
+    }
+    T&& value() && {
+        check_value();
+        return std::get<0>(std::move(state_));
+    }
     T& operator*() & { return value(); }
     const T& operator*() const& { return value(); }
     T* operator->() { return &value(); }
     const T* operator->() const { return &value(); }
 
-    const Failure& failure() const& { return std::get<1>(state_); }
-    Failure&& failure() && { return std::get<1>(std::move(state_)); }
+    const Failure& failure() const& {
+        check_failure();
+        return std::get<1>(state_);
+    }
+    Failure&& failure() && {
+        check_failure();
+        return std::get<1>(std::move(state_));
+    }
 
 private:
+    void check_value() const {
+        if (!ok()) CORVALITH_FAULT("value of a failed result: " + std::get<1>(state_).message);
+    }
+    void check_failure() const {
+        if (ok()) CORVALITH_FAULT("failure of a successful result");
+    }
+
     std::variant<T, Failure> state_;
 };
 

@@ -13,6 +13,7 @@
 #include <memory>
 #include <system_error>
 
+#include "core/common/platform.hpp"
 #include "core/common/progress.hpp"
 
 namespace corvalith::exporting {
@@ -41,10 +42,13 @@ std::string temporary_name(const fs::path& final_path) {
     const std::uint64_t stamp = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     const std::uint64_t unique = stamp ^ (counter.fetch_add(1) * 0x9E3779B97F4A7C15ull) ^
                                  (static_cast<std::uint64_t>(::getpid()) << 40);
-    std::string name = "." + final_path.filename().string().substr(0, 200) + ".";
+    // Appended piece by piece: "literal" + std::string chains trip a false -Wrestrict in g++ 12.
+    std::string name(1, '.');
+    name.append(final_path.filename().string(), 0, 200).append(1, '.');
     static constexpr char HEX[] = "0123456789abcdef";
     for (int shift = 60; shift >= 0; shift -= 4) name += HEX[(unique >> shift) & 0xF];
-    return (final_path.parent_path() / (name + ".tmp")).string();
+    name.append(".tmp");
+    return (final_path.parent_path() / name).string();
 }
 
 // One file being written: a temporary file that replaces the target on commit, or the target
@@ -53,10 +57,10 @@ class OutputFile {
 public:
     static Result<std::unique_ptr<OutputFile>> open(const std::string& path, Parents parents, Links links) {
         if (parents == Parents::Create) {
-            const fs::path parent = fs::path(path).parent_path();
+            const fs::path parent = platform::path_from_utf8(path).parent_path();
             std::error_code error;
             if (!parent.empty()) fs::create_directories(parent, error);
-            if (error) return io_failure(error.value(), parent.string());
+            if (error) return io_failure(error.value(), platform::path_to_utf8(parent));
         }
         auto file = std::unique_ptr<OutputFile>(new OutputFile(path));
         struct stat link_status {};
@@ -239,7 +243,7 @@ std::optional<Failure> not_a_regular_file(std::string_view function, const std::
 }
 
 std::string replace_extension(std::string_view path, std::string_view extension) {
-    const auto slash = path.find_last_of('/');
+    const auto slash = platform::last_separator(path);
     const std::size_t name_start = slash == std::string_view::npos ? 0 : slash + 1;
     const auto dot = path.find_last_of('.');
     std::string result;

@@ -7,24 +7,16 @@
 #include <unordered_map>
 
 #include "core/common/fault.hpp"
+#include "core/common/fnv1a.hpp"
+#include "core/common/platform.hpp"
 #include "core/common/progress.hpp"
 #include "core/export/file_output.hpp"
 #include "core/json/number_text.hpp"
-#include "core/sample/cell_hash.hpp"
 #include "core/text/unicode.hpp"
 
 namespace corvalith::exporting {
 
 namespace {
-
-std::uint64_t fnv1a(std::string_view bytes) {
-    std::uint64_t hash = sample::FNV_OFFSET_BASIS;
-    for (char byte : bytes) {
-        hash ^= static_cast<unsigned char>(byte);
-        hash *= sample::FNV_PRIME;
-    }
-    return hash;
-}
 
 std::string colour_line(std::string_view key, const Point& colour) {
     std::string line(key);
@@ -146,7 +138,7 @@ std::string mtl_text(const std::vector<std::string>& phases) {
 }
 
 std::string library_reference(std::string_view mtl_path) {
-    const auto slash = mtl_path.find_last_of('/');
+    const auto slash = platform::last_separator(mtl_path);
     const std::string_view file_name = slash == std::string_view::npos ? mtl_path : mtl_path.substr(slash + 1);
     if (file_name.empty() || !text::is_valid_utf8(file_name)) return "material.mtl";
     return std::string(file_name);

@@ -7,6 +7,9 @@
 #include <cmath>
 #include <limits>
 #include <new>
+#include <optional>
+
+#include "core/common/platform.hpp"
 
 #include "core/common/progress.hpp"
 
@@ -16,9 +19,9 @@ namespace {
 constexpr double TWO_PI = 6.283185307179586;
 
 std::uint64_t checked_product(std::uint64_t a, std::uint64_t b) {
-    std::uint64_t product = 0;
-    if (__builtin_mul_overflow(a, b, &product)) throw std::bad_alloc();
-    return product;
+    const std::optional<std::uint64_t> product = platform::checked_multiply(a, b);
+    if (!product) throw std::bad_alloc();
+    return *product;
 }
 
 // exp(-2 pi i j / length) for j in [0, length): every twiddle of an axis is one of these,

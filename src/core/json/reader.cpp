@@ -14,6 +14,8 @@
 #include <system_error>
 #include <vector>
 
+#include "core/text/utf8.hpp"
+
 namespace corvalith::json {
 
 namespace {
@@ -78,24 +80,6 @@ int hex_digit(char c) {
 
 bool is_high_surrogate(std::uint32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool is_low_surrogate(std::uint32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
-
-void append_utf8(std::string& out, std::uint32_t code_point) {
-    if (code_point < 0x80) {
-        out += static_cast<char>(code_point);
-    } else if (code_point < 0x800) {
-        out += static_cast<char>(0xC0 | (code_point >> 6));
-        out += static_cast<char>(0x80 | (code_point & 0x3F));
-    } else if (code_point < 0x10000) {
-        out += static_cast<char>(0xE0 | (code_point >> 12));
-        out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code_point & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code_point >> 18));
-        out += static_cast<char>(0x80 | ((code_point >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code_point & 0x3F));
-    }
-}
 
 // For a number the double conversion reported out of range (valid JSON number syntax): true
 // when it is too large, false when it is too small. Only the decimal exponent of its first
@@ -292,7 +276,7 @@ private:
         if (!parse_hex4(unit)) return false;
         if (is_low_surrogate(unit)) return fail(problem::LONE_LEADING_SURROGATE, pos_);
         if (!is_high_surrogate(unit)) {
-            append_utf8(out, unit);
+            text::append_utf8(out, unit);
             return true;
         }
         for (char expected : {'\\', 'u'}) {
@@ -302,23 +286,20 @@ private:
         std::uint32_t low = 0;
         if (!parse_hex4(low)) return false;
         if (!is_low_surrogate(low)) return fail(problem::LONE_LEADING_SURROGATE, pos_);
-        append_utf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+        text::append_utf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
         return true;
     }
 
-    // Four bytes are taken as a group: too few left is the end of the string, and a group that
-    // is not all hex digits is reported after its last byte.
+    // Four bytes are taken as a group: too few left is the end of the string; otherwise the
+    // first byte that is not a hex digit (a closing quote included) is the problem.
     bool parse_hex4(std::uint32_t& out) {
         if (text_.size() - pos_ < 4) return fail(problem::EOF_IN_STRING, text_.size());
         std::uint32_t unit = 0;
-        bool all_hex = true;
-        for (char c : text_.substr(pos_, 4)) {
-            const int digit = hex_digit(c);
-            all_hex = all_hex && digit >= 0;
-            unit = unit * 16 + static_cast<std::uint32_t>(std::max(digit, 0));
+        for (int i = 0; i < 4; ++i) {
+            const int digit = hex_digit(text_[pos_++]);
+            if (digit < 0) return fail(problem::INVALID_ESCAPE, pos_);
+            unit = unit * 16 + static_cast<std::uint32_t>(digit);
         }
-        pos_ += 4;
-        if (!all_hex) return fail(problem::INVALID_ESCAPE, pos_);
         out = unit;
         return true;
     }
@@ -353,11 +334,13 @@ private:
         }
         if (!at_end() && (text_[pos_] == 'e' || text_[pos_] == 'E')) {
             integral = false;
+            const bool zero_significand = text_.substr(start, pos_ - start).find_first_of("123456789") == std::string_view::npos;
             ++pos_;
-            if (!at_end() && (text_[pos_] == '+' || text_[pos_] == '-')) ++pos_;
+            bool negative_exponent = false;
+            if (!at_end() && (text_[pos_] == '+' || text_[pos_] == '-')) negative_exponent = text_[pos_++] == '-';
             if (at_end()) return fail(problem::EOF_IN_VALUE, pos_);
-            if (!is_digit(text_[pos_++])) return fail(problem::INVALID_NUMBER, pos_);
-            skip_digits();
+            if (!is_digit(text_[pos_])) return fail_at_next(problem::INVALID_NUMBER);
+            if (!skip_exponent_digits(negative_exponent || zero_significand)) return false;
         }
         if (integral && fits_u64) {
             if (!negative) {
@@ -389,6 +372,19 @@ private:
 
     void skip_digits() {
         while (!at_end() && is_digit(text_[pos_])) ++pos_;
+    }
+
+    // An exponent must fit a 32-bit integer. One that grows past it would make the number overflow,
+    // reported at the digit where it does, unless the number cannot overflow however large the
+    // exponent: a negative exponent only underflows, and a zero significand stays zero.
+    bool skip_exponent_digits(bool cannot_overflow) {
+        constexpr std::int64_t EXPONENT_MAX = std::numeric_limits<std::int32_t>::max();
+        std::int64_t exponent = 0;
+        for (; !at_end() && is_digit(text_[pos_]); ++pos_) {
+            exponent = std::min(exponent * 10 + (text_[pos_] - '0'), EXPONENT_MAX + 1);
+            if (exponent > EXPONENT_MAX && !cannot_overflow) return fail(problem::NUMBER_OUT_OF_RANGE, pos_ + 1);
+        }
+        return true;
     }
 
     // Tells whether a byte follows the blanks.

@@ -3,33 +3,13 @@
 
 #include <cstddef>
 
+#include "core/text/utf8.hpp"
+
 namespace corvalith::protein {
 namespace {
 
-// Byte length of the well-formed sequence starting at text[0], or 1 when there is none.
-std::size_t character_length(std::string_view text) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(0);
-    std::size_t length = 1;
-    unsigned char low = 0x80;  // allowed range of the second byte
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) length = 2;
-    else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) low = 0xA0;   // no overlong forms
-        if (lead == 0xED) high = 0x9F;  // no surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
-    }
-    if (length == 1 || text.size() < length) return 1;
-    if (byte(1) < low || byte(1) > high) return 1;
-    for (std::size_t i = 2; i < length; ++i) {
-        if (byte(i) < 0x80 || byte(i) > 0xBF) return 1;
-    }
-    return length;
-}
+// Byte length of the well-formed character starting the text, or 1 when there is none.
+std::size_t character_length(std::string_view text) { return text::decode_utf8(text, 0).length; }
 
 }  // namespace
 

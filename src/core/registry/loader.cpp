@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "core/common/platform.hpp"
 #include "core/json/reader.hpp"
 #include "core/registry/registry.hpp"
 #include "core/registry/worker_pool.hpp"
@@ -31,7 +32,7 @@ struct DatasheetFile {
 // The entry name of a listing entry: the stem of "<stem>.json" (the extension compared exactly,
 // a leading dot not counting as one), when that stem is valid UTF-8.
 std::optional<std::string> entry_name(const fs::path& file_name) {
-    const std::string name = file_name.native();
+    const std::string name = platform::path_to_utf8(file_name);
     const auto dot = name.find_last_of('.');
     if (dot == std::string::npos || dot == 0 || name.compare(dot + 1, std::string::npos, "json") != 0) {
         return std::nullopt;
@@ -114,7 +115,7 @@ Datasheet read_datasheet(const DatasheetFile& file) {
 }  // namespace
 
 Status load_all_tiers(const std::string& root_text, const Warn& warn) {
-    const fs::path root(root_text);
+    const fs::path root = platform::path_from_utf8(root_text);
     std::error_code error;
     const fs::file_status status = fs::status(root, error);
     if (error || !fs::exists(status)) {
@@ -139,7 +140,7 @@ Status load_all_tiers(const std::string& root_text, const Warn& warn) {
     // Warned from the calling thread, in listing order, once the workers are done.
     for (std::size_t i = 0; i < files.size(); ++i) {
         if (sheets[i].not_a_file) {
-            warn("data_loader::load_tier: skipped '" + files[i].path.string() + "': not a regular file");
+            warn("data_loader::load_tier: skipped '" + platform::path_to_utf8(files[i].path) + "': not a regular file");
         }
     }
     parallel_for(TIER_COUNT, [&](std::size_t t) {

@@ -5,22 +5,18 @@
 
 #include <cstdint>
 
+#include "core/common/fnv1a.hpp"
+
 namespace corvalith::sample {
 
 // floor(coordinate / cell) as a signed 64-bit integer, saturated at both ends; NaN gives 0.
 std::int64_t cell_index(double coordinate, double cell);
 
-inline constexpr std::uint64_t FNV_OFFSET_BASIS = 0xcbf29ce484222325ULL;
-inline constexpr std::uint64_t FNV_PRIME = 0x100000001b3ULL;
-
 // Continues an FNV-1a hash over the 8 little-endian bytes of `value`, so a caller can hash the
 // x index once and reuse that state for every y and z behind it.
 constexpr std::uint64_t fnv1a_append(std::uint64_t hash, std::int64_t value) {
     const auto bits = static_cast<std::uint64_t>(value);
-    for (int byte = 0; byte < 8; ++byte) {
-        hash ^= (bits >> (8 * byte)) & 0xffU;
-        hash *= FNV_PRIME;
-    }
+    for (int byte = 0; byte < 8; ++byte) hash = fnv1a_byte(hash, static_cast<unsigned char>(bits >> (8 * byte)));
     return hash;
 }
 

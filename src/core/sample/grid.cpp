@@ -7,8 +7,10 @@
 #include <cmath>
 #include <limits>
 #include <new>
+#include <optional>
 
 #include "core/common/fault.hpp"
+#include "core/common/platform.hpp"
 #include "core/common/progress.hpp"
 #include "core/common/too_large.hpp"
 #include "core/sample/cell_hash.hpp"
@@ -104,12 +106,12 @@ void fill_phases(PhaseMap& map, const json::Value& entry, const Bounds& bounds, 
 }  // namespace
 
 Result<std::uint64_t> GridDims::count() const {
-    constexpr std::uint64_t largest = std::numeric_limits<std::uint64_t>::max();
-    const bool overflows = (ny != 0 && nx > largest / ny) || (nz != 0 && nx * ny > largest / nz);
-    if (overflows) {
+    const std::optional<std::uint64_t> plane = platform::checked_multiply(nx, ny);
+    const std::optional<std::uint64_t> count = plane ? platform::checked_multiply(*plane, nz) : std::nullopt;
+    if (!count) {
         return invalid_input(grid_too_large_message(nx, ny, nz));
     }
-    return nx * ny * nz;
+    return *count;
 }
 
 GridDims grid_dims(const Bounds& bounds, double voxel_size) {

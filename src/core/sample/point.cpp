@@ -26,10 +26,7 @@ Result<double> top_level_property(const json::Value& entry, std::string_view pro
 
 Result<double> sample_entry(const json::Value& entry, std::string_view property, std::optional<Point> at,
                             std::optional<double> scale_m) {
-    const PhaseModelTable& models = PHASE_MODELS();
-    // Unregistered names, "homogeneous" among them, fall through to the top-level value.
-    const auto model = models.find(phase_model_name(entry));
-    if (model != models.end()) return model->second->sample(entry, property, at, scale_m);
+    if (const PhaseModel* model = find_phase_model(entry)) return model->sample(entry, property, at, scale_m);
     return top_level_property(entry, property);
 }
 

@@ -2,23 +2,16 @@
 #include "core/sample/prepared.hpp"
 
 #include "core/sample/cell_hash.hpp"
-#include "core/sample/phase_model.hpp"
 
 namespace corvalith::sample {
 
-std::variant<PreparedSampler::PerPhase, PreparedSampler::PointFree> PreparedSampler::prepare(
+std::variant<CellPhases, PreparedSampler::PointFree> PreparedSampler::prepare(
     const json::Value& entry, std::string_view property, std::optional<double> scale_m) {
-    const std::optional<double> cell = VoronoiModel::single_phase_cell(scale_m);
-    if (!cell || phase_model_name(entry) != VoronoiModel::NAME) {
-        // Homogeneous entries and the Voronoi mixture do not look at the point.
-        return PointFree{sample_entry(entry, property, Point{0.0, 0.0, 0.0}, scale_m)};
-    }
-    Result<PhaseFractions> fractions = prepare_phase_fractions(entry);
-    if (!fractions) return PointFree{std::move(fractions).failure()};  // every phase choice fails alike
-    std::vector<Result<double>> values;
-    values.reserve(fractions->names.size());
-    for (const std::string& phase : fractions->names) values.push_back(phase_property(entry, phase, property));
-    return PerPhase{*cell, std::move(*fractions), std::move(values)};
+    const PhaseModel* model = find_phase_model(entry);
+    std::optional<Result<CellPhases>> phases = model ? model->cell_phases(entry, property, scale_m) : std::nullopt;
+    if (!phases) return PointFree{sample_entry(entry, property, Point{0.0, 0.0, 0.0}, scale_m)};
+    if (!*phases) return PointFree{std::move(*phases).failure()};
+    return std::move(**phases);
 }
 
 PreparedSampler::PreparedSampler(const json::Value& entry, std::string_view property, std::optional<double> scale_m)
@@ -26,11 +19,11 @@ PreparedSampler::PreparedSampler(const json::Value& entry, std::string_view prop
 
 Result<double> PreparedSampler::at(const Point& point) const {
     if (const PointFree* point_free = std::get_if<PointFree>(&plan_)) return point_free->value;
-    const PerPhase& per_phase = std::get<PerPhase>(plan_);
-    const double cell = per_phase.cell;
+    const CellPhases& phases = std::get<CellPhases>(plan_);
+    const double cell = phases.cell;
     const std::uint64_t hash =
         cell_hash(cell_index(point[0], cell), cell_index(point[1], cell), cell_index(point[2], cell));
-    return per_phase.values[per_phase.fractions.pick(hash)];
+    return phases.values[phases.fractions.pick(hash)];
 }
 
 }  // namespace corvalith::sample

@@ -11,8 +11,8 @@
 
 #include "core/common/result.hpp"
 #include "core/json/value.hpp"
+#include "core/sample/phase_model.hpp"
 #include "core/sample/point.hpp"
-#include "core/sample/voronoi.hpp"
 
 namespace corvalith::sample {
 
@@ -23,21 +23,15 @@ public:
     Result<double> at(const Point& point) const;
 
 private:
-    // Voronoi single phases: the phase is chosen per point, its value looked up.
-    struct PerPhase {
-        double cell;
-        PhaseFractions fractions;
-        std::vector<Result<double>> values;  // one per fractions.names entry
-    };
-    // Everything else gives one result wherever the point is.
+    // Everything but cell phases gives one result wherever the point is.
     struct PointFree {
         Result<double> value;
     };
 
-    static std::variant<PerPhase, PointFree> prepare(const json::Value& entry, std::string_view property,
-                                                     std::optional<double> scale_m);
+    static std::variant<CellPhases, PointFree> prepare(const json::Value& entry, std::string_view property,
+                                                       std::optional<double> scale_m);
 
-    std::variant<PerPhase, PointFree> plan_;
+    std::variant<CellPhases, PointFree> plan_;
 };
 
 }  // namespace corvalith::sample

@@ -1,4 +1,4 @@
-// UTF-8 decoding, Python-compatible lower-casing, Unicode trimming and validation.
+// Python-compatible lower-casing, Unicode trimming and validation.
 // Invalid bytes never stop these functions: each one is a unit of its own that is kept as it
 // is, is not white space, and is neither cased nor case-ignorable.
 #include "core/text/unicode.hpp"
@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "core/text/case_tables.hpp"
+#include "core/text/utf8.hpp"
 
 namespace corvalith::text {
 namespace {
@@ -16,96 +17,34 @@ constexpr char32_t CAPITAL_SIGMA = 0x03A3;
 constexpr char32_t SMALL_SIGMA = 0x03C3;
 constexpr char32_t FINAL_SIGMA = 0x03C2;
 
-// One decoded unit: a code point and its byte length, or an invalid byte (length 1).
-struct Unit {
-    char32_t cp;
-    std::size_t length;
-    bool valid;
-};
-
 bool is_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
-// Decodes the unit at `pos` (< text.size()) strictly: no overlong forms, no surrogates, nothing
-// above U+10FFFF.
-Unit decode_at(std::string_view text, std::size_t pos) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[pos + i]); };
-    const unsigned char lead = byte(0);
-    const Unit invalid{lead, 1, false};
-    if (lead < 0x80) return {lead, 1, true};
-
-    std::size_t length;
-    char32_t cp;
-    unsigned char second_min = 0x80;
-    unsigned char second_max = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        cp = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        cp = lead & 0x0F;
-        if (lead == 0xE0) second_min = 0xA0;  // overlong
-        if (lead == 0xED) second_max = 0x9F;  // surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        cp = lead & 0x07;
-        if (lead == 0xF0) second_min = 0x90;  // overlong
-        if (lead == 0xF4) second_max = 0x8F;  // above U+10FFFF
-    } else {
-        return invalid;
-    }
-    if (text.size() - pos < length) return invalid;
-    if (byte(1) < second_min || byte(1) > second_max) return invalid;
-    for (std::size_t i = 1; i < length; ++i) {
-        if (!is_continuation(byte(i))) return invalid;
-        cp = (cp << 6) | (byte(i) & 0x3F);
-    }
-    return {cp, length, true};
-}
-
 // The last unit of non-empty text, consistent with decoding forwards from the start.
-Unit decode_last(std::string_view text) {
+Utf8Unit decode_last(std::string_view text) {
     std::size_t start = text.size() - 1;
     const std::size_t earliest = text.size() >= 4 ? text.size() - 4 : 0;
     while (start > earliest && is_continuation(static_cast<unsigned char>(text[start]))) --start;
-    const Unit unit = decode_at(text, start);
+    const Utf8Unit unit = decode_utf8(text, start);
     if (unit.valid && start + unit.length == text.size()) return unit;
     return {static_cast<unsigned char>(text.back()), 1, false};
 }
 
-void append_utf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-}
-
-bool is_white_space(const Unit& unit) {
+bool is_white_space(const Utf8Unit& unit) {
     if (!unit.valid) return false;
-    const char32_t cp = unit.cp;
+    const char32_t cp = unit.code_point;
     return (cp >= 0x09 && cp <= 0x0D) || cp == 0x20 || cp == 0x85 || cp == 0xA0 || cp == 0x1680 ||
            (cp >= 0x2000 && cp <= 0x200A) || cp == 0x2028 || cp == 0x2029 || cp == 0x202F || cp == 0x205F ||
            cp == 0x3000;
 }
 
-bool ignorable(const Unit& unit) { return unit.valid && is_case_ignorable(unit.cp); }
-bool cased(const Unit& unit) { return unit.valid && is_sigma_cased(unit.cp); }
+bool ignorable(const Utf8Unit& unit) { return unit.valid && is_case_ignorable(unit.code_point); }
+bool cased(const Utf8Unit& unit) { return unit.valid && is_sigma_cased(unit.code_point); }
 
 // A capital sigma is final when no cased unit follows it after skipping case-ignorable ones
 // (the preceding side is tracked by the caller).
 bool followed_by_cased(std::string_view text, std::size_t pos) {
     while (pos < text.size()) {
-        const Unit unit = decode_at(text, pos);
+        const Utf8Unit unit = decode_utf8(text, pos);
         if (!ignorable(unit)) return cased(unit);
         pos += unit.length;
     }
@@ -133,17 +72,17 @@ std::string to_lower(std::string_view utf8) {
     // the final-sigma condition, kept up to date as the text is walked.
     bool preceded_by_cased = false;
     for (std::size_t pos = 0; pos < utf8.size();) {
-        const Unit unit = decode_at(utf8, pos);
+        const Utf8Unit unit = decode_utf8(utf8, pos);
         pos += unit.length;
         if (!unit.valid) {
-            out.push_back(static_cast<char>(unit.cp));
-        } else if (unit.cp == CAPITAL_SIGMA) {
+            out.push_back(static_cast<char>(unit.code_point));
+        } else if (unit.code_point == CAPITAL_SIGMA) {
             const bool final = preceded_by_cased && !followed_by_cased(utf8, pos);
             append_utf8(out, final ? FINAL_SIGMA : SMALL_SIGMA);
-        } else if (unit.cp < 0x80) {
-            out.push_back(ascii_lower(static_cast<char>(unit.cp)));
+        } else if (unit.code_point < 0x80) {
+            out.push_back(ascii_lower(static_cast<char>(unit.code_point)));
         } else {
-            const LowerForm form = lower_form(unit.cp);
+            const LowerForm form = lower_form(unit.code_point);
             for (std::uint8_t i = 0; i < form.count; ++i) append_utf8(out, form.code_points[i]);
         }
         if (!ignorable(unit)) preceded_by_cased = cased(unit);
@@ -153,12 +92,12 @@ std::string to_lower(std::string_view utf8) {
 
 std::string_view trim(std::string_view utf8) {
     while (!utf8.empty()) {
-        const Unit first = decode_at(utf8, 0);
+        const Utf8Unit first = decode_utf8(utf8, 0);
         if (!is_white_space(first)) break;
         utf8.remove_prefix(first.length);
     }
     while (!utf8.empty()) {
-        const Unit last = decode_last(utf8);
+        const Utf8Unit last = decode_last(utf8);
         if (!is_white_space(last)) break;
         utf8.remove_suffix(last.length);
     }
@@ -176,7 +115,7 @@ bool is_valid_utf8(std::string_view bytes) {
                 continue;
             }
         }
-        const Unit unit = decode_at(bytes, pos);
+        const Utf8Unit unit = decode_utf8(bytes, pos);
         if (!unit.valid) return false;
         pos += unit.length;
     }

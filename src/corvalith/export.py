@@ -1,0 +1,213 @@
+"""Writing a material as shader source, as a surface mesh or as a voxel volume.
+
+Meshes and volumes cover a box ``((x0, y0, z0), (x1, y1, z1))`` in metres with cubic voxels of
+edge `voxel_size`; each axis gets ceil(extent / voxel_size) voxels, at least one. Every writer
+takes a str or os.PathLike for its path and returns what it wrote as str.
+"""
+
+from __future__ import annotations
+
+from collections.abc import Callable, Iterable
+from pathlib import Path
+from typing import Any, SupportsFloat
+
+from corvalith import _checks, _files
+from corvalith import _corvalith_core as core
+from corvalith._checks import Bounds, BoundsLike, PathLike
+
+__all__ = [
+    "export", "export_glsl", "export_hlsl", "export_obj", "export_sdf_raw", "export_stl", "export_vtk_legacy",
+    "WRITERS",
+]
+
+RAW_MODES = ("phase", "occupancy")
+
+
+def _volume_arguments(
+    name: str, bounds: BoundsLike, voxel_size: SupportsFloat, scale_m: SupportsFloat | None
+) -> tuple[Any, Bounds, float, float | None]:
+    """The checks every mesh and volume writer shares; returns the entry (which must exist by its
+    exact name) and the checked box, voxel size and scale."""
+    _checks.entry_name(name)
+    box = _checks.bounds(bounds)
+    size = _checks.voxel_size(voxel_size)
+    scale = _checks.optional_number(scale_m, "scale_m")
+    return _checks.entry(name), box, size, scale
+
+
+def export_glsl(
+    name: str,
+    include_density: bool = True,
+    include_ior: bool = True,
+    include_sss: bool = True,
+    include_caustic: bool = True,
+) -> str:
+    """GLSL source of a function ``vec4 SampleMaterial_<name>(vec3 worldPos, float scaleM)`` that
+    returns (density kg/m³, index of refraction, SSS red, SSS green) from the datasheet; a constant
+    whose flag is False takes its neutral value (1000, 1, 0, 0).
+
+    >>> print(export_glsl("Fe").splitlines()[2])
+    vec4 SampleMaterial_Fe(vec3 worldPos, float scaleM) {
+    """
+    _checks.entry_name(name)
+    flags = [_checks.flag(value, parameter) for value, parameter in (
+        (include_density, "include_density"), (include_ior, "include_ior"),
+        (include_sss, "include_sss"), (include_caustic, "include_caustic"))]
+    _checks.entry(name)
+    return core.py_export_glsl(name, *flags)
+
+
+def export_hlsl(
+    name: str, out_path: PathLike, properties: Iterable[str] | None = None, *, strict: bool = True
+) -> str:
+    """Writes an HLSL file declaring ``struct Sample<name>`` with one float per numeric property
+    (all of them, sorted, or those in `properties`) and a function filling it.
+
+    With `strict` (the default) a requested property the entry lacks is a KeyError naming the ones
+    it has; ``strict=False`` writes it with the value 0.
+
+    >>> export_hlsl("Fe", "fe.hlsl", properties=["Density_kg_m3"])
+    'fe.hlsl'
+    """
+    _checks.entry_name(name)
+    target = _checks.path(out_path, "out_path")
+    wanted = _checks.property_list(properties)
+    sheet = _checks.entry(name)
+    if strict and wanted is not None:
+        _checks.has_properties(repr(name), wanted, _checks.shader_properties(sheet))
+    return core.py_export_hlsl(name, target, wanted)
+
+
+def export_stl(
+    name: str,
+    out_path: PathLike,
+    bounds: BoundsLike,
+    voxel_size: SupportsFloat,
+    scale_m: SupportsFloat | None = None,
+    binary: bool = True,
+) -> str:
+    """Writes the boundaries between the material's phases, and the hull of the box, as an STL
+    triangle mesh (binary, or ASCII with ``binary=False``).
+
+    >>> export_stl("Fe", "fe.stl", ((0, 0, 0), (0.002, 0.002, 0.002)), 0.001)
+    'fe.stl'
+    """
+    _, box, size, scale = _volume_arguments(name, bounds, voxel_size, scale_m)
+    binary = _checks.flag(binary, "binary")
+    return core.py_export_stl(name, _checks.path(out_path, "out_path"), box, size, scale, binary)
+
+
+def export_obj(
+    name: str, obj_path: PathLike, bounds: BoundsLike, voxel_size: SupportsFloat, scale_m: SupportsFloat | None = None
+) -> tuple[str, str]:
+    """Writes the same surface as :func:`export_stl` as a Wavefront OBJ with one object and one
+    material per phase, and its MTL library beside it; returns both paths.
+
+    >>> export_obj("Fe", "fe.obj", ((0, 0, 0), (0.002, 0.002, 0.002)), 0.001)
+    ('fe.obj', 'fe.mtl')
+    """
+    _, box, size, scale = _volume_arguments(name, bounds, voxel_size, scale_m)
+    return core.py_export_obj(name, _checks.path(obj_path, "obj_path"), box, size, scale)
+
+
+def export_sdf_raw(
+    name: str,
+    out_path: PathLike,
+    bounds: BoundsLike,
+    voxel_size: SupportsFloat,
+    scale_m: SupportsFloat | None = None,
+    mode: str = "phase",
+) -> str:
+    """Writes a headerless little-endian float32 volume (x fastest) and a JSON sidecar with the same
+    name and a ``.json`` suffix. ``mode="phase"`` stores each voxel's phase index,
+    ``mode="occupancy"`` stores 1.0 for every voxel.
+
+    >>> export_sdf_raw("Fe", "fe.raw", ((0, 0, 0), (0.002, 0.002, 0.002)), 0.001, mode="occupancy")
+    'fe.raw'
+    """
+    _, box, size, scale = _volume_arguments(name, bounds, voxel_size, scale_m)
+    if mode not in RAW_MODES:
+        raise ValueError(f"unknown mode: {mode!r}; pass 'phase' or 'occupancy'")
+    return core.py_export_sdf_raw(name, _checks.path(out_path, "out_path"), box, size, scale, mode)
+
+
+def export_vtk_legacy(
+    name: str,
+    out_path: PathLike,
+    bounds: BoundsLike,
+    voxel_size: SupportsFloat,
+    properties: Iterable[str] | None = None,
+    scale_m: SupportsFloat | None = None,
+    *,
+    strict: bool = True,
+) -> str:
+    """Writes an ASCII VTK STRUCTURED_POINTS file: the phase index of every voxel and one float
+    field per property in `properties`, sampled at the voxel centres.
+
+    With `strict` (the default) a property the entry lacks is a KeyError naming the ones it has;
+    ``strict=False`` writes it as a field of zeros.
+
+    >>> export_vtk_legacy("Fe", "fe.vtk", ((0, 0, 0), (0.002, 0.002, 0.002)), 0.001, properties=["Density_kg_m3"])
+    'fe.vtk'
+    """
+    sheet, box, size, scale = _volume_arguments(name, bounds, voxel_size, scale_m)
+    wanted = _checks.property_list(properties)
+    if strict and wanted is not None:
+        _checks.has_properties(repr(name), wanted, _checks.sampled_properties(sheet))
+    return core.py_export_vtk_legacy(name, _checks.path(out_path, "out_path"), box, size, wanted, scale)
+
+
+def _glsl_file(name: str, path: PathLike, bounds: BoundsLike | None = None, voxel_size: object = None,
+               **options: Any) -> str:
+    return _files.write_text(_checks.path(path), export_glsl(name, **options))
+
+
+def _hlsl_file(name: str, path: PathLike, bounds: BoundsLike | None = None, voxel_size: object = None,
+               **options: Any) -> str:
+    return export_hlsl(name, path, **options)
+
+
+def _needs_box(writer: Callable[..., Any]) -> Callable[..., Any]:
+    def write(name: str, path: PathLike, bounds: BoundsLike | None = None, voxel_size: object = None,
+              **options: Any) -> Any:
+        if bounds is None or voxel_size is None:
+            raise ValueError(f"{Path(_checks.path(path)).suffix} export needs bounds and voxel_size")
+        return writer(name, path, bounds, voxel_size, **options)
+    return write
+
+
+# The writer for each file suffix; each takes (name, path, bounds, voxel_size, **options).
+WRITERS: dict[str, Callable[..., Any]] = {
+    ".stl": _needs_box(export_stl),
+    ".obj": _needs_box(export_obj),
+    ".raw": _needs_box(export_sdf_raw),
+    ".vtk": _needs_box(export_vtk_legacy),
+    ".hlsl": _hlsl_file,
+    ".glsl": _glsl_file,
+}
+
+
+def export(
+    name: str,
+    path: PathLike,
+    bounds: BoundsLike | None = None,
+    voxel_size: SupportsFloat | None = None,
+    **options: Any,
+) -> Any:
+    """Writes `name` in the format its path's suffix names (any case): ``.stl``, ``.obj``,
+    ``.raw``, ``.vtk``, ``.hlsl`` or ``.glsl``, passing `options` to that writer. Meshes and
+    volumes need `bounds` and `voxel_size`; shaders ignore them. Returns what the writer returns
+    (the OBJ writer returns the OBJ and MTL paths); ``.glsl`` writes the source and returns the path.
+
+    >>> from pathlib import Path
+    >>> export("Fe", Path("meshes/fe.STL"), ((0, 0, 0), (0.002, 0.002, 0.002)), 0.001, binary=False)
+    'meshes/fe.STL'
+    >>> export("Fe", "fe.glsl")
+    'fe.glsl'
+    """
+    suffix = Path(_checks.path(path)).suffix.lower()
+    writer = WRITERS.get(suffix)
+    if writer is None:
+        known = ", ".join(WRITERS)
+        raise ValueError(f"unknown export suffix {suffix!r} in {_checks.path(path)!r}; pass a path ending in one of: {known}")
+    return writer(name, path, bounds, voxel_size, **options)

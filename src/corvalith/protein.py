@@ -1,0 +1,127 @@
+"""Protein backbone geometry: building N, CA and C atoms from torsions, superposing point sets,
+classifying torsion pairs, and reading and writing Protein Data Bank files."""
+
+from __future__ import annotations
+
+import math
+from collections.abc import Iterable, Mapping, Sequence
+from typing import Any, SupportsFloat
+
+import numpy as np
+import numpy.typing as npt
+
+from corvalith import _checks
+from corvalith import _corvalith_core as core
+from corvalith._pdb import PdbChain, PdbResidue, datasheet_from_pdb, read_pdb, write_pdb
+
+__all__ = [
+    "PdbChain", "PdbResidue", "build_backbone", "build_backbone_from_entry", "coordinates", "datasheet_from_pdb",
+    "kabsch_rmsd", "ramachandran_region", "read_pdb", "write_pdb",
+]
+
+PointsLike = Sequence[Sequence[SupportsFloat]] | npt.NDArray[Any]
+PairsLike = Sequence[Sequence[SupportsFloat]] | npt.NDArray[Any]
+
+
+def _points(value: PointsLike, parameter: str) -> Any:
+    """Plain nested lists for an array, so the comparison sees exactly the caller's numbers."""
+    if isinstance(value, np.ndarray):
+        if value.ndim != 2 or value.shape[1] < 3:
+            raise ValueError(f"{parameter} must be an (N, 3) array of points, got shape {value.shape}")
+        return value.tolist()
+    if isinstance(value, (str, bytes)) or not isinstance(value, Sequence):
+        raise TypeError(f"{parameter} must be an (N, 3) array or a list of (x, y, z) points, not {type(value).__name__}")
+    return value
+
+
+def kabsch_rmsd(a: PointsLike, b: PointsLike) -> float:
+    """The root-mean-square deviation (in the points' unit) between two point sets of the same
+    size after the best superposition of `b` onto `a` (translation and proper rotation).
+
+    >>> square = [(0, 0, 0), (1, 0, 0), (1, 1, 0), (0, 1, 0)]
+    >>> turned = [(5, 5, 5), (5, 6, 5), (4, 6, 5), (4, 5, 5)]
+    >>> round(kabsch_rmsd(square, turned), 12)
+    0.0
+    """
+    first, second = _points(a, "a"), _points(b, "b")
+    if len(first) != len(second):
+        raise ValueError(f"a and b must hold the same number of points, got {len(first)} and {len(second)}")
+    if not first:
+        raise ValueError("a and b must hold at least one point each")
+    return core.py_kabsch_rmsd(first, second)
+
+
+def _pairs(value: PairsLike) -> list[tuple[float, float]]:
+    rows = value.tolist() if isinstance(value, np.ndarray) else value
+    if isinstance(rows, (str, bytes)) or not isinstance(rows, Sequence):
+        raise TypeError(f"phi_psi_deg must be a list of (phi, psi) pairs, not {type(value).__name__}")
+    pairs = []
+    for index, row in enumerate(rows):
+        if isinstance(row, (str, bytes)) or not isinstance(row, Sequence) or len(row) != 2:
+            raise ValueError(f"phi_psi_deg[{index}] must be one (phi, psi) pair in degrees, got {row!r}")
+        pairs.append((_checks.finite_number(row[0], f"phi_psi_deg[{index}]"),
+                      _checks.finite_number(row[1], f"phi_psi_deg[{index}]")))
+    return pairs
+
+
+def build_backbone(sequence: str, phi_psi_deg: PairsLike) -> list[dict[str, Any]]:
+    """The N, CA and C atoms (Å) of a chain with ideal bond lengths and angles and trans peptide
+    bonds, one (φ, ψ) pair in degrees per residue of `sequence` (one-letter codes). The φ of the
+    first and the ψ of the last residue have no effect.
+
+    Returns dicts with "name" ("N", "CA", "C"), "res_idx" (0-based) and "x", "y", "z".
+
+    >>> atoms = build_backbone("AG", [(-57.0, -47.0), (-57.0, -47.0)])
+    >>> [(atom["name"], atom["res_idx"]) for atom in atoms]
+    [('N', 0), ('CA', 0), ('C', 0), ('N', 1), ('CA', 1), ('C', 1)]
+    >>> atoms[1]["x"]
+    1.458
+    """
+    _checks.non_empty_text(sequence, "sequence", "GAVL")
+    pairs = _pairs(phi_psi_deg)
+    if len(pairs) != len(sequence):
+        raise ValueError(f"phi_psi_deg must hold one (phi, psi) pair per residue: "
+                         f"{len(sequence)} residues, {len(pairs)} pairs")
+    return core.py_build_backbone(sequence, pairs)
+
+
+def build_backbone_from_entry(entry_name: str) -> list[dict[str, Any]]:
+    """The backbone of a protein datasheet (its "residues" with "residue", "phi" and "psi"), as
+    :func:`build_backbone` returns it.
+
+    >>> len(build_backbone_from_entry("Crambin"))
+    138
+    """
+    _checks.entry_name(entry_name, "entry_name")
+    _checks.entry(entry_name)
+    return core.py_build_backbone_from_entry(entry_name)
+
+
+def _wrapped(angle: float) -> float:
+    """An angle outside [-180, 180] brought into [-180, 180); angles inside stay as they are."""
+    if -180.0 <= angle <= 180.0 or not math.isfinite(angle):
+        return angle
+    return (angle + 180.0) % 360.0 - 180.0
+
+
+def ramachandran_region(phi: SupportsFloat, psi: SupportsFloat, wrap: bool = True) -> str:
+    """The Ramachandran region of a (φ, ψ) pair in degrees: "alpha_helix", "beta_sheet",
+    "left_alpha", "polyproline_ii" or "other". With `wrap` (the default) an angle outside
+    [-180, 180] is first brought into it, so 300 reads as -60.
+
+    >>> ramachandran_region(-60, -45), ramachandran_region(300, -45), ramachandran_region(300, -45, wrap=False)
+    ('alpha_helix', 'alpha_helix', 'other')
+    """
+    phi_deg, psi_deg = _checks.number(phi, "phi"), _checks.number(psi, "psi")
+    if _checks.flag(wrap, "wrap"):
+        phi_deg, psi_deg = _wrapped(phi_deg), _wrapped(psi_deg)
+    return core.py_ramachandran_region(phi_deg, psi_deg)
+
+
+def coordinates(atoms: Iterable[Mapping[str, Any]]) -> npt.NDArray[np.float64]:
+    """The positions of atoms as the backbone builders return them, as an (N, 3) float64 array.
+
+    >>> coordinates(build_backbone("A", [(0.0, 0.0)]))[1]
+    array([1.458, 0.   , 0.   ])
+    """
+    return np.array([(atom["x"], atom["y"], atom["z"]) for atom in atoms], dtype=np.float64).reshape(-1, 3)
