@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/common/progress.hpp"
@@ -148,17 +149,18 @@ public:
 TEST(Progress, WithoutAHookNothingIsReportedOrStopped) {
     progress::Ticker ticker(10);
     for (std::uint64_t i = 0; i < 10; ++i) ticker.advance(i);
-    ticker.finish();
     progress::check(1, 2);
 }
 
-TEST(Progress, ReportsAreThrottledAndEndAtTheTotal) {
+TEST(Progress, ReportsAreThrottledToOnePerInterval) {
     Recorder recorder;
     const progress::Scope scope(recorder);
     progress::Ticker ticker(1000);
     for (std::uint64_t i = 0; i < 1000; ++i) ticker.advance(i);  // far quicker than one interval
     EXPECT_TRUE(recorder.reports.empty());
-    ticker.finish();
+    std::this_thread::sleep_for(2 * progress::Ticker::INTERVAL);
+    ticker.advance(1000);
+    ticker.advance(1000);
     EXPECT_EQ(recorder.reports, (std::vector<std::pair<std::uint64_t, std::uint64_t>>{{1000, 1000}}));
 }
 

@@ -8,7 +8,8 @@
 
 namespace corvalith::progress {
 
-// A hook answers each report with whether the work may go on.
+// A hook answers each report of work done out of a total (0 when the total is not known) with
+// whether the work may go on.
 class Hook {
 public:
     virtual ~Hook() = default;
@@ -58,9 +59,6 @@ public:
         last_ = now;
         check(done, total_);
     }
-
-    // The last report, so a progress display ends at its total.
-    void finish() { check(total_, total_); }
 
 private:
     std::uint64_t total_;
