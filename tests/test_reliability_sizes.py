@@ -4,6 +4,7 @@ large to allocate, are MemoryErrors that say what was too large, and nothing is 
 from __future__ import annotations
 
 import json
+import os
 from collections.abc import Callable
 from pathlib import Path
 
@@ -12,6 +13,10 @@ import pytest
 import corvalith._corvalith_core as core
 
 HUGE = range(2**62)
+# Under AddressSanitizer (make test-asan) an allocation that fails aborts the process instead of
+# throwing, so only sizes refused before allocating can be tried there.
+ALLOCATES = pytest.mark.skipif("libasan" in os.environ.get("LD_PRELOAD", ""),
+                               reason="AddressSanitizer aborts on a failed allocation instead of throwing")
 TARGET = {"property": "Density_kg_m3", "target": 1.0}
 
 
@@ -48,12 +53,13 @@ def test_a_sequence_whose_length_fits_is_still_read_whole() -> None:
 
 
 # 4000 voxels a side is 6.4e10 voxels: the count fits 64 bits, but no machine here holds it.
-UNALLOCATABLE = (((0, 0, 0), (4000, 4000, 4000)), 1.0, "grid too large: 4000 x 4000 x 4000 voxels")
-OVERFLOWING = (((0, 0, 0), (1e300, 1, 1)), 1e-300,
-               f"grid too large: {2**64 - 1} x {2**64 - 1} x {2**64 - 1} voxels")
+UNALLOCATABLE = pytest.param(((0, 0, 0), (4000, 4000, 4000)), 1.0, "grid too large: 4000 x 4000 x 4000 voxels",
+                             id="alloc", marks=ALLOCATES)
+OVERFLOWING = pytest.param(((0, 0, 0), (1e300, 1, 1)), 1e-300,
+                           f"grid too large: {2**64 - 1} x {2**64 - 1} x {2**64 - 1} voxels", id="overflow")
 
 
-@pytest.mark.parametrize(("bounds", "voxel_size", "message"), [UNALLOCATABLE, OVERFLOWING], ids=["alloc", "overflow"])
+@pytest.mark.parametrize(("bounds", "voxel_size", "message"), [UNALLOCATABLE, OVERFLOWING])
 @pytest.mark.parametrize(
     "export",
     [
@@ -76,7 +82,7 @@ def test_a_grid_too_large_names_its_voxel_counts(
 @pytest.mark.parametrize(
     ("grid_size", "message"),
     [
-        ((4000, 4000, 4000), "grid too large: 4000 x 4000 x 4000 voxels"),
+        pytest.param((4000, 4000, 4000), "grid too large: 4000 x 4000 x 4000 voxels", marks=ALLOCATES),
         ((2**40, 2**40, 2**40), f"grid too large: {2**40} x {2**40} x {2**40} voxels"),
         ((2**64 - 1, 1, 1), f"grid too large: {2**64 - 1} x 1 x 1 voxels"),
     ],
