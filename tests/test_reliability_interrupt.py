@@ -19,9 +19,9 @@ DUO = {"phase_volume_fractions": {"a": 1, "b": 1}, "Density_kg_m3": 7850}
 CALLS = {
     "phase map": "core.py_export_sdf_raw('Duo', 'out.raw', ((0, 0, 0), (400, 400, 400)), 1.0)",
     "stl writing": "core.py_export_stl('Duo', 'out.stl', ((0, 0, 0), (120, 120, 120)), 1.0, binary=False)",
-    "obj meshing": "core.py_export_obj('Duo', 'out.obj', ((0, 0, 0), (160, 160, 160)), 1.0)",
-    "vtk sampling": "core.py_export_vtk_legacy('Duo', 'out.vtk', ((0, 0, 0), (256, 256, 256)), 1.0, ['Density_kg_m3'])",
-    "fourier": "core.py_bake_fourier('Duo', 'Density_kg_m3', ((0, 0, 0), (1, 1, 1)), (144, 144, 144))",
+    "obj meshing": "core.py_export_obj('Duo', 'out.obj', ((0, 0, 0), (200, 200, 200)), 1.0)",
+    "vtk sampling": "core.py_export_vtk_legacy('Duo', 'out.vtk', ((0, 0, 0), (256, 256, 256)), 1.0, ['Density_kg_m3'] * 2)",
+    "fourier": "core.py_bake_fourier('Duo', 'Density_kg_m3', ((0, 0, 0), (1, 1, 1)), (192, 192, 192))",
     "alloy search": "core.py_optimize_alloy([{'property': 'Density_kg_m3', 'target': 1.0}], 'Duo', None, 10**8)",
 }
 

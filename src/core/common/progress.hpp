@@ -22,15 +22,19 @@ public:
 struct Interrupted {};
 
 namespace detail {
-inline thread_local Hook* current_hook = nullptr;
+// The calling thread's hook. It lives in the engine's one copy (progress.cpp), never in a header:
+// the extension modules and the engine are separate shared objects, and an inline variable would
+// give each of them a hook of its own.
+Hook* current_hook();
+void set_current_hook(Hook* hook);
 }  // namespace detail
 
 // Installs `hook` for the calling thread while the scope lives; scopes nest. Threads without a
 // hook (the loader's workers) report to nobody, so a hook only ever runs on its caller's thread.
 class Scope {
 public:
-    explicit Scope(Hook& hook) : previous_(detail::current_hook) { detail::current_hook = &hook; }
-    ~Scope() { detail::current_hook = previous_; }
+    explicit Scope(Hook& hook) : previous_(detail::current_hook()) { detail::set_current_hook(&hook); }
+    ~Scope() { detail::set_current_hook(previous_); }
     Scope(const Scope&) = delete;
     Scope& operator=(const Scope&) = delete;
 
@@ -40,7 +44,8 @@ private:
 
 // Asks the calling thread's hook right away; throws Interrupted when it says stop.
 inline void check(std::uint64_t done, std::uint64_t total) {
-    if (detail::current_hook != nullptr && !detail::current_hook->keep_going(done, total)) throw Interrupted{};
+    Hook* hook = detail::current_hook();
+    if (hook != nullptr && !hook->keep_going(done, total)) throw Interrupted{};
 }
 
 // One long loop's reports. Loops call advance() often (per row, per chunk); the hook hears of it
@@ -53,7 +58,7 @@ public:
     explicit Ticker(std::uint64_t total) : total_(total) {}
 
     void advance(std::uint64_t done) {
-        if (detail::current_hook == nullptr) return;
+        if (detail::current_hook() == nullptr) return;
         const auto now = std::chrono::steady_clock::now();
         if (now - last_ < INTERVAL) return;
         last_ = now;

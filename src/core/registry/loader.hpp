@@ -1,20 +1,48 @@
 // The data loader: every <root>/<tier>/<name>.json file into DATA, files parsed in parallel.
+// The start-up load warns only of files that are not files at all; a user folder loaded later
+// reports every file it skips.
 #pragma once
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/common/result.hpp"
+#include "core/registry/tier.hpp"
 
 namespace corvalith {
 
-// Receives one line per listed file that is not a regular file (a FIFO, a socket, a device),
-// which is skipped without being opened for more than a look; called on the calling thread.
+// Receives one line per listed file that is a FIFO, a socket or a device, which is skipped
+// without blocking on it; called on the calling thread once the files are read.
 using Warn = std::function<void(const std::string&)>;
 
 // Fails only when the root is missing or not a directory; a missing tier directory or an
-// unreadable, non-UTF-8 or malformed file (a directory named "x.json" included) is skipped
-// without a word.
+// unreadable, non-UTF-8 or malformed file (a folder named "x.json" included) is skipped without
+// a word.
 Status load_all_tiers(const std::string& root, const Warn& warn);
+
+struct LoadedEntry {
+    Tier tier;
+    std::string name;
+    bool replaced;  // the tier already held an entry of that name
+};
+
+struct SkippedFile {
+    std::string path;    // as platform::path_to_utf8 gives it: on POSIX the name's own bytes, UTF-8 or not
+    std::string reason;  // e.g. "not valid JSON: expected value at line 1 column 1"
+};
+
+struct LoadReport {
+    std::vector<LoadedEntry> loaded;   // in tier order, then byte-wise by name
+    std::vector<SkippedFile> skipped;  // byte-wise by path
+};
+
+// Loads a folder laid out like the bundled data by the same rules, after start-up, replacing
+// entries of the same name in the same tier. Besides the files the start-up load skips, it
+// reports tier folders spelled otherwise than the tier ("Alloys" for "alloy") and ".json" files
+// whose extension differs in case, since both are easy mistakes in a folder written by hand.
+// Fails (not found) with "data_loader::load_directory: root does not exist: " + root, or
+// (invalid input) with "data_loader::load_directory: root is not a directory: " + root.
+Result<LoadReport> load_directory(const std::string& root);
 
 }  // namespace corvalith
