@@ -13,7 +13,7 @@ export PATH := $(abspath $(VENV)/bin):$(PATH)
 PYTHON313 := $(shell for p in python3.13 $$HOME/.pyenv/versions/3.13*/bin/python3.13 /usr/local/bin/python3.13 /usr/bin/python3.13; do \
 	command -v $$p >/dev/null 2>&1 && $$p -c 'import sys; assert sys.version_info[:2] == (3, 13)' 2>/dev/null && { command -v $$p; break; }; done)
 
-.PHONY: demo test test-python test-cpp install install-test install-bench venv bench fuzz clean
+.PHONY: demo test test-python test-cpp test-asan install install-test install-bench venv bench fuzz clean
 
 demo: install
 	$(VPY) -m corvalith demo
@@ -29,6 +29,25 @@ test-cpp: $(BUILD_TOOLS)
 		-DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all"
 	cmake --build $(CPP_BUILD)
 	ctest --test-dir $(CPP_BUILD) --output-on-failure
+
+# The Python suite against the extension built with AddressSanitizer and UndefinedBehaviorSanitizer:
+# the package is staged with the sanitized module in $(ASAN_BUILD)/site, first on PYTHONPATH. The
+# interpreter is not sanitized, so the ASan runtime must be loaded first, and libstdc++ with it, so
+# that ASan intercepts the C++ runtime's exceptions. Leaks are not checked: CPython keeps its
+# objects at exit by design.
+ASAN_BUILD := build/asan
+ASAN_CXX := g++
+test-asan: install-test
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=$(ASAN_CXX) -DCORVALITH_BUILD_MODULE=ON -DCORVALITH_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DPython_EXECUTABLE=$(abspath $(VPY)) \
+		-DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+	cmake --build $(ASAN_BUILD) --target _corvalith_core
+	rm -rf $(ASAN_BUILD)/site && mkdir -p $(ASAN_BUILD)/site && cp -r src/corvalith $(ASAN_BUILD)/site/
+	cp $(ASAN_BUILD)/_corvalith_core*.so $(ASAN_BUILD)/site/corvalith/
+	PYTHONPATH=$(abspath $(ASAN_BUILD)/site) \
+	LD_PRELOAD="$$($(ASAN_CXX) -print-file-name=libasan.so) $$($(ASAN_CXX) -print-file-name=libstdc++.so)" \
+	ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+		$(VPY) -m pytest -q -p no:cacheprovider
 
 # The build directory is kept between installs (see pyproject.toml), so a re-install recompiles only
 # what changed. `install` brings only what the package needs to run; the tests and benchmarks add

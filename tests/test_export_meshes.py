@@ -197,12 +197,12 @@ def test_ascii_creates_missing_directories_and_binary_does_not(tmp_path: Path) -
     assert out.read_text().startswith("solid MeshXSteel\n")
 
 
-def test_obj_write_failure_leaves_the_mtl(tmp_path: Path) -> None:
+def test_obj_write_failure_writes_no_mtl(tmp_path: Path) -> None:
     (tmp_path / "taken.obj").mkdir()
     with pytest.raises(RuntimeError) as caught:
         core.py_export_obj("MeshXSteel", str(tmp_path / "taken.obj"), UNIT_BOX, 1.0)
     assert str(caught.value) == f"{os.strerror(errno.EISDIR)}: '{tmp_path / 'taken.obj'}'"
-    assert (tmp_path / "taken.mtl").read_text().startswith("newmtl MeshXSteel\n")
+    assert sorted(p.name for p in tmp_path.iterdir()) == ["taken.obj"]
 
 
 # --- Failures ----------------------------------------------------------------------------------

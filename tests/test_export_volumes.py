@@ -280,12 +280,12 @@ def test_raw_missing_directory_fails_and_creates_nothing(tmp_path: Path) -> None
     assert files_below(tmp_path) == set()
 
 
-def test_raw_sidecar_failure_keeps_the_raw_file(tmp_path: Path) -> None:
+def test_raw_sidecar_failure_writes_no_raw_file(tmp_path: Path) -> None:
     (tmp_path / "v.json").mkdir()
     with pytest.raises(RuntimeError) as caught:
         core.py_export_sdf_raw(STEEL, str(tmp_path / "v.raw"), ((0, 0, 0), (1, 1, 1)), 1)
     assert str(caught.value) == f"{os.strerror(errno.EISDIR)}: '{tmp_path / 'v.json'}'"
-    assert (tmp_path / "v.raw").read_bytes() == b"\x00" * 4
+    assert sorted(p.name for p in tmp_path.iterdir()) == ["v.json"]
 
 
 @pytest.mark.parametrize(

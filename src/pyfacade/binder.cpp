@@ -86,11 +86,15 @@ bool bind(const ParameterList& signature, PyObject* const* args, Py_ssize_t narg
 }
 
 void prefix_type_error(const char* param) {
-    if (!PyErr_ExceptionMatches(PyExc_TypeError)) return;  // other exceptions pass through unchanged
+    // A sequence too long to hold names its parameter too; other exceptions pass through unchanged.
+    PyObject* type = PyErr_ExceptionMatches(PyExc_TypeError)     ? PyExc_TypeError
+                     : PyErr_ExceptionMatches(PyExc_MemoryError) ? PyExc_MemoryError
+                                                                 : nullptr;
+    if (type == nullptr) return;
     const Owned original{PyErr_GetRaisedException()};
     const Owned text{PyObject_Str(original.get())};
     if (!text) return;
-    PyErr_Format(PyExc_TypeError, "argument '%s': %U", param, text.get());
+    PyErr_Format(type, "argument '%s': %U", param, text.get());
 }
 
 }  // namespace corvalith::facade

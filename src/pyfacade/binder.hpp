@@ -40,7 +40,7 @@ struct Signature {
 bool bind(const ParameterList& signature, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames,
           PyObject** slots);
 
-// Re-raises a TypeError from converting parameter `param` as "argument 'P': <message>".
+// Re-raises a TypeError or MemoryError from converting parameter `param` as "argument 'P': <message>".
 void prefix_type_error(const char* param);
 
 template <class T>

@@ -32,6 +32,11 @@ bool is_numpy_bool(PyObject* object) {
 
 }  // namespace
 
+bool sequence_too_large(Py_ssize_t size) {
+    PyErr_Format(PyExc_MemoryError, "sequence of %zd items cannot be held in memory", size);
+    return false;
+}
+
 bool convert(PyObject* object, std::string& out) {
     if (!PyUnicode_Check(object)) return conversion_error(object, "str");
     Py_ssize_t size = 0;

@@ -33,6 +33,19 @@ bool convert(PyObject* object, Dict& out);           // dict
 bool check_sequence(PyObject* object);          // any sequence but str
 bool check_tuple(PyObject* object, Py_ssize_t length);  // a tuple of exactly that length
 
+// Room for the items a sequence says it has; MemoryError ("sequence of N items cannot be held in
+// memory") when there cannot be, before a single item is read.
+bool sequence_too_large(Py_ssize_t size);
+template <class T>
+bool reserve_items(std::vector<T>& items, Py_ssize_t size) {
+    try {
+        items.reserve(static_cast<std::size_t>(size));
+        return true;
+    } catch (const std::exception&) {  // length_error beyond max_size(), bad_alloc below it
+        return sequence_too_large(size);
+    }
+}
+
 // The container conversions call one another for their elements (a list of tuples), so each
 // must be declared before any of them is defined.
 template <class T>
@@ -48,8 +61,8 @@ bool convert(PyObject* object, std::vector<T>& out) {
     if (!check_sequence(object)) return false;
     std::vector<T> result;
     const Py_ssize_t size = PySequence_Size(object);
-    if (size > 0) result.reserve(static_cast<std::size_t>(size));
-    else PyErr_Clear();
+    if (size < 0) PyErr_Clear();
+    else if (!reserve_items(result, size)) return false;
     const Owned iterator{PyObject_GetIter(object)};
     if (!iterator) return false;
     while (const Owned item{PyIter_Next(iterator.get())}) {

@@ -17,10 +17,16 @@ PyObject* raise(PyObject* type, std::string_view message) {
 PyObject* raise_failure(const Failure& failure) {
     switch (failure.kind) {
         case FailureKind::NotFound: return raise(PyExc_KeyError, failure.message);
-        case FailureKind::InvalidInput: return raise(PyExc_ValueError, failure.message);
+        case FailureKind::InvalidInput:
+        case FailureKind::InvalidPath: return raise(PyExc_ValueError, failure.message);
         case FailureKind::OperatingFailure: return raise(PyExc_RuntimeError, failure.message);
     }
     return raise(PyExc_RuntimeError, failure.message);
+}
+
+PyObject* raise_export_failure(const Failure& failure) {
+    const bool bad_path = failure.kind == FailureKind::InvalidPath;
+    return raise(bad_path ? PyExc_ValueError : PyExc_RuntimeError, failure.message);
 }
 
 PyObject* internal_fault_type() {

@@ -30,7 +30,7 @@ CORVALITH_FASTCALL(py_export_stl) {
         }
         const Status written =
             exporting::export_stl(name, out_path, bounds, voxel_size, scale_m, binary);
-        if (!written) return raise(PyExc_RuntimeError, written.failure().message);
+        if (!written) return raise_export_failure(written.failure());
         return to_python(out_path);
     });
 }
@@ -49,7 +49,7 @@ CORVALITH_FASTCALL(py_export_obj) {
         }
         const Result<exporting::ObjPaths> paths =
             exporting::export_obj(name, obj_path, bounds, voxel_size, scale_m);
-        if (!paths) return raise(PyExc_RuntimeError, paths.failure().message);
+        if (!paths) return raise_export_failure(paths.failure());
         const Owned obj{to_python(paths->obj_path)};
         const Owned mtl{obj ? to_python(paths->mtl_path) : nullptr};
         return mtl ? PyTuple_Pack(2, obj.get(), mtl.get()) : nullptr;

@@ -37,7 +37,7 @@ CORVALITH_FASTCALL(py_export_hlsl) {
         exporting::PropertyList properties;
         if (!parse_arguments(HLSL, args, nargs, kwnames, name, out_path, properties)) return nullptr;
         const Status written = exporting::export_hlsl(name, out_path, properties);
-        if (!written) return raise(PyExc_RuntimeError, written.failure().message);
+        if (!written) return raise_export_failure(written.failure());
         return to_python(out_path);
     });
 }

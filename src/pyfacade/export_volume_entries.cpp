@@ -24,7 +24,7 @@ CORVALITH_FASTCALL(py_export_sdf_raw) {
         }
         const Status written =
             exporting::export_sdf_raw(name, out_path, bounds, voxel_size, scale_m, mode);
-        if (!written) return raise(PyExc_RuntimeError, written.failure().message);
+        if (!written) return raise_export_failure(written.failure());
         return to_python(out_path);
     });
 }
@@ -44,7 +44,7 @@ CORVALITH_FASTCALL(py_export_vtk_legacy) {
         }
         const Status written = exporting::export_vtk_legacy(name, out_path, bounds, voxel_size,
                                                             properties.value_or(std::vector<std::string>{}), scale_m);
-        if (!written) return raise(PyExc_RuntimeError, written.failure().message);
+        if (!written) return raise_export_failure(written.failure());
         return to_python(out_path);
     });
 }

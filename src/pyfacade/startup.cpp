@@ -59,11 +59,17 @@ void load_startup_data() {
         warn_pending_exception();
         return;
     }
-    std::filesystem::path package_directory = platform::path_from_utf8(*file).parent_path();
-    if (package_directory.empty()) package_directory = ".";
-    const std::string root = platform::path_to_utf8(package_directory / "data" / "active");
-    Status loaded = load_all_tiers(root);
-    if (!loaded) warn("corvalith_core: data load warning: " + loaded.failure().message);
+    auto data_load_warning = [](const std::string& message) { warn("corvalith_core: data load warning: " + message); };
+    try {
+        std::filesystem::path package_directory = platform::path_from_utf8(*file).parent_path();
+        if (package_directory.empty()) package_directory = ".";
+        const std::string root = platform::path_to_utf8(package_directory / "data" / "active");
+        Status loaded = load_all_tiers(root, data_load_warning);
+        if (!loaded) data_load_warning(loaded.failure().message);
+    } catch (const std::exception& error) {
+        // Out of memory listing the files, say: the module still comes up with what was loaded.
+        data_load_warning(std::string("data_loader::load_all_tiers: ") + error.what());
+    }
 }
 
 }  // namespace corvalith::facade

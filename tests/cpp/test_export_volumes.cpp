@@ -128,11 +128,15 @@ TEST(VoxelWalks, TiledWalkVisitsEveryVoxelOnceAtItsFilePosition) {
     EXPECT_EQ(positions.size(), 37u * 3 * 18);
 }
 
-TEST(VoxelWalks, InXFastestOrder) {
-    const sample::PhaseMap map = positional_map(3, 4, 2);
-    const std::vector<std::int32_t> ordered = in_x_fastest_order(map.dims, map.grid);
-    ASSERT_EQ(ordered.size(), 24u);
-    for (std::int32_t k = 0; k < 24; ++k) EXPECT_EQ(ordered[k], k % 3 + 10 * ((k / 3) % 4) + 100 * (k / 12));
+// More z planes than one block holds, and a last block that is not full.
+TEST(VoxelWalks, InFileOrderAcrossBlocks) {
+    const sample::PhaseMap map = positional_map(3, 4, 2 * VOXEL_TILE + 3);
+    std::vector<std::int32_t> ordered;
+    for_each_in_file_order(map.dims, map.grid, [&](std::int32_t value) { ordered.push_back(value); });
+    ASSERT_EQ(ordered.size(), map.grid.size());
+    for (std::int32_t k = 0; k < static_cast<std::int32_t>(ordered.size()); ++k) {
+        EXPECT_EQ(ordered[k], k % 3 + 10 * ((k / 3) % 4) + 100 * (k / 12));
+    }
 }
 
 TEST(Vtk, HeaderAndPhaseBlock) {
@@ -164,9 +168,7 @@ TEST(Vtk, PropertyBlockInPointOrder) {
     values[dims.index(1, 0, 0)] = -0.0;
     values[dims.index(0, 0, 1)] = 7850;
     values[dims.index(1, 0, 1)] = 0.0078125;
-    std::string text;
-    append_vtk_property(text, "Density_kg_m3", dims, values);
-    EXPECT_EQ(text, "SCALARS Density_kg_m3 float 1\nLOOKUP_TABLE default\n"
+    EXPECT_EQ(vtk_property_text("Density_kg_m3", dims, values), "SCALARS Density_kg_m3 float 1\nLOOKUP_TABLE default\n"
                     "1.500000\n-0.000000\n7850.000000\n0.007812\n");
 }
 

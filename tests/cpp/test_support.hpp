@@ -16,6 +16,7 @@ inline const char* kind_name(FailureKind kind) {
         case FailureKind::NotFound: return "not found";
         case FailureKind::InvalidInput: return "invalid input";
         case FailureKind::OperatingFailure: return "operating failure";
+        case FailureKind::InvalidPath: return "invalid path";
     }
     return "unknown failure kind";
 }

@@ -17,6 +17,7 @@
 #include "core/alloy/draw.hpp"
 #include "core/alloy/random.hpp"
 #include "core/alloy/rank.hpp"
+#include "core/common/progress.hpp"
 
 namespace corvalith::alloy {
 namespace {
@@ -185,7 +186,9 @@ Result<std::vector<AlloyCandidate>> search_alloys(const AlloySearch& search, con
 
     Generator generator = start;
     std::vector<ScoredCandidate> kept;
+    progress::Ticker ticker(search.n_candidates);
     for (std::uint64_t number = 0; number < search.n_candidates; ++number) {
+        ticker.advance(number);
         const Composition composition = compose(draw_candidate(generator, pool.size()), index);
         if (const std::optional<double> score = score_candidate(composition, search.targets, target_values)) {
             kept.push_back({number, *score});

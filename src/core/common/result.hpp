@@ -14,6 +14,7 @@ enum class FailureKind {
     NotFound,          // an entry or name that does not exist
     InvalidInput,      // malformed or out-of-range arguments
     OperatingFailure,  // the operating system refused (files and the like)
+    InvalidPath,       // a path that cannot name the file meant (a NUL in it, a device where a folder is needed)
 };
 
 struct Failure {
@@ -26,6 +27,7 @@ inline Failure invalid_input(std::string message) { return {FailureKind::Invalid
 inline Failure operating_failure(std::string message) {
     return {FailureKind::OperatingFailure, std::move(message)};
 }
+inline Failure invalid_path(std::string message) { return {FailureKind::InvalidPath, std::move(message)}; }
 
 template <class T>
 class [[nodiscard]] Result {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/common/progress.hpp"
 #include "core/sample/grid.hpp"
 
 namespace corvalith::exporting {
@@ -57,6 +58,7 @@ void check_grid_size(const sample::PhaseMap& map);
 // y, then z), then y faces (x, plane j, z), then z faces (x, y, plane k). A face between a lower
 // voxel of phase L and an upper voxel of phase U (outside the grid counts as -1, L != U) points
 // towards the lower side when U is a voxel and belongs to U, otherwise points out and belongs to L.
+// Progress is reported per row of voxels, counted over the three passes.
 template <class Visit>
 void for_each_boundary_face(const sample::PhaseMap& map, Visit&& visit) {
     detail::check_grid_size(map);
@@ -69,11 +71,14 @@ void for_each_boundary_face(const sample::PhaseMap& map, Visit&& visit) {
         visit(LatticeFace{axis, upper_inside ? -1 : 1, upper_inside ? upper : lower, origin});
     };
 
+    progress::Ticker ticker((nx + 1) * ny + nx * (ny + 1) + nx * ny);
+    std::uint64_t rows = 0;
     const std::uint64_t slab = ny * nz;  // voxels per x plane
     for (std::uint64_t i = 0; i <= nx; ++i) {
         const std::int32_t* below = i > 0 ? grid + (i - 1) * slab : nullptr;
         const std::int32_t* above = i < nx ? grid + i * slab : nullptr;
         for (std::uint64_t y = 0; y < ny; ++y) {
+            ticker.advance(rows++);
             for (std::uint64_t z = 0; z < nz; ++z) {
                 const std::uint64_t at = y * nz + z;
                 face(0, below ? below[at] : OUTSIDE, above ? above[at] : OUTSIDE, {i, y, z});
@@ -84,6 +89,7 @@ void for_each_boundary_face(const sample::PhaseMap& map, Visit&& visit) {
         for (std::uint64_t j = 0; j <= ny; ++j) {
             const std::int32_t* below = j > 0 ? grid + (x * ny + j - 1) * nz : nullptr;
             const std::int32_t* above = j < ny ? grid + (x * ny + j) * nz : nullptr;
+            ticker.advance(rows++);
             for (std::uint64_t z = 0; z < nz; ++z) {
                 face(1, below ? below[z] : OUTSIDE, above ? above[z] : OUTSIDE, {x, j, z});
             }
@@ -92,6 +98,7 @@ void for_each_boundary_face(const sample::PhaseMap& map, Visit&& visit) {
     for (std::uint64_t x = 0; x < nx; ++x) {
         for (std::uint64_t y = 0; y < ny; ++y) {
             const std::int32_t* row = grid + (x * ny + y) * nz;
+            ticker.advance(rows++);
             for (std::uint64_t k = 0; k <= nz; ++k) {
                 face(2, k > 0 ? row[k - 1] : OUTSIDE, k < nz ? row[k] : OUTSIDE, {x, y, k});
             }

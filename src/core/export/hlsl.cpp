@@ -44,6 +44,7 @@ std::string hlsl_source(std::string_view name, const json::Value& entry, const P
 
 Status export_hlsl(std::string_view name, const std::string& out_path, const PropertyList& properties) {
     if (name.empty()) return invalid_input("export_hlsl: material name must not be empty");
+    if (std::optional<Failure> refused = nul_in_path("export_hlsl", out_path)) return std::move(*refused);
     Result<json::Value> entry = lookup_export_entry(name);
     if (!entry) return std::move(entry).failure();
     return write_file(out_path, hlsl_source(name, *entry, properties), Parents::Create);

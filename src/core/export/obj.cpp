@@ -9,6 +9,7 @@
 #include "core/common/fault.hpp"
 #include "core/common/fnv1a.hpp"
 #include "core/common/platform.hpp"
+#include "core/common/progress.hpp"
 #include "core/export/file_output.hpp"
 #include "core/json/number_text.hpp"
 #include "core/text/unicode.hpp"
@@ -143,8 +144,8 @@ std::string library_reference(std::string_view mtl_path) {
     return std::string(file_name);
 }
 
-std::string obj_text(const sample::PhaseMap& map, const Point& min_corner, double voxel_size,
-                     std::string_view name, std::string_view library) {
+void put_obj(TextSink& sink, const sample::PhaseMap& map, const Point& min_corner, double voxel_size,
+             std::string_view name, std::string_view library) {
     // Faces are grouped by phase with a counting sort: count, place, then write group by group.
     const std::size_t phase_count = map.phases.size();
     std::vector<std::uint64_t> group_start(phase_count + 1, 0);
@@ -156,17 +157,19 @@ std::string obj_text(const sample::PhaseMap& map, const Point& min_corner, doubl
     });
     for (std::size_t phase = 0; phase < phase_count; ++phase) group_start[phase + 1] += group_start[phase];
 
-    std::string text;
+    std::string& text = sink.text();
     VertexTable table(map.dims, lattice_planes(map, min_corner, voxel_size), text);
-    text.reserve(obj_size_bound(map, name, library, table, group_start[phase_count]));
+    if (sink.keeps_whole_output()) sink.expect(obj_size_bound(map, name, library, table, group_start[phase_count]));
     text.append("mtllib ").append(library).append("\n");
     std::vector<std::uint64_t> keys(static_cast<std::size_t>(group_start[phase_count]));
     std::vector<std::uint64_t> next(group_start.begin(), group_start.end() - 1);
     for_each_boundary_face(map, [&](const LatticeFace& face) {
         for (int corner = 0; corner < 4; ++corner) table.number(face.corner(corner));
         keys[next[static_cast<std::size_t>(face.phase)]++] = face_key(table, face);
+        sink.checkpoint();
     });
 
+    progress::Ticker ticker(keys.size());
     for (std::size_t phase = 0; phase < phase_count; ++phase) {
         if (group_start[phase] == group_start[phase + 1]) continue;
         const std::string& phase_name = map.phases[phase];
@@ -174,25 +177,40 @@ std::string obj_text(const sample::PhaseMap& map, const Point& min_corner, doubl
         text.append("usemtl ").append(phase_name).append("\n");
         for (std::uint64_t at = group_start[phase]; at < group_start[phase + 1]; ++at) {
             append_face_line(text, table, keys[at]);
+            sink.checkpoint();
+            ticker.advance(at);
         }
     }
-    return text;
+}
+
+std::string obj_text(const sample::PhaseMap& map, const Point& min_corner, double voxel_size,
+                     std::string_view name, std::string_view library) {
+    StringSink sink;
+    put_obj(sink, map, min_corner, voxel_size, name, library);
+    return sink.take();
 }
 
 Result<ObjPaths> export_obj(std::string_view name, const std::string& obj_path, const sample::Bounds& bounds,
                             double voxel_size, std::optional<double> scale_m) {
     if (name.empty()) return invalid_input("export_obj: name required");
     if (voxel_size <= 0) return invalid_input("export_obj: voxel_size must be positive");
+    if (std::optional<Failure> refused = nul_in_path("export_obj", obj_path)) return std::move(*refused);
+    ObjPaths paths{obj_path, replace_extension(obj_path, "mtl")};
+    // The material library would replace the OBJ file that refers to it.
+    if (paths.mtl_path == obj_path) {
+        return invalid_input("export_obj: out_path '" + obj_path +
+                             "' has the extension of its own material library (mtl); the library would overwrite "
+                             "the OBJ file");
+    }
+    if (std::optional<Failure> refused = not_a_regular_file("export_obj", obj_path)) return std::move(*refused);
     Result<sample::PhaseMap> map = sample::voxel_phase_map(name, bounds, voxel_size, scale_m);
     if (!map) return std::move(map).failure();
 
-    ObjPaths paths{obj_path, replace_extension(obj_path, "mtl")};
-    // Both texts are built before either file is written, so running out of memory on a large
-    // surface leaves the disk untouched.
-    const std::string mtl = mtl_text(map->phases);
-    const std::string obj = obj_text(*map, bounds.min, voxel_size, name, library_reference(paths.mtl_path));
-    Status written = write_file(paths.mtl_path, mtl, Parents::Create);
-    if (written) written = write_file(paths.obj_path, obj, Parents::Create);
+    const std::string library = library_reference(paths.mtl_path);
+    Status written = write_pair(
+        {paths.obj_path, Parents::Create,
+         [&](TextSink& sink) { put_obj(sink, *map, bounds.min, voxel_size, name, library); }},
+        {paths.mtl_path, Parents::Create, [&](TextSink& sink) { sink.text() = mtl_text(map->phases); }});
     if (!written) return std::move(written).failure();
     return paths;
 }

@@ -22,15 +22,22 @@ json::Value corner(const std::array<double, 3>& point) { return json::Array{poin
 
 }  // namespace
 
-std::string raw_volume_bytes(const sample::PhaseMap& map, std::string_view mode) {
+void put_raw_volume(TextSink& sink, const sample::PhaseMap& map, std::string_view mode) {
     const bool occupancy = mode == "occupancy";
-    std::string bytes(map.grid.size() * 4, '\0');
-    for_each_voxel_tiled(map.dims, [&](std::uint64_t position, std::uint64_t voxel) {
-        const std::int32_t phase = map.grid[voxel];
-        const float value = occupancy ? (phase >= 0 ? 1.0f : 0.0f) : static_cast<float>(phase);
-        put_le32(bytes.data() + 4 * position, value);
+    std::string& bytes = sink.text();
+    sink.expect(map.grid.size() * 4);
+    for_each_in_file_order(map.dims, map.grid, [&](std::int32_t phase) {
+        char value[4];
+        put_le32(value, occupancy ? (phase >= 0 ? 1.0f : 0.0f) : static_cast<float>(phase));
+        bytes.append(value, 4);
+        sink.checkpoint();
     });
-    return bytes;
+}
+
+std::string raw_volume_bytes(const sample::PhaseMap& map, std::string_view mode) {
+    StringSink sink;
+    put_raw_volume(sink, map, mode);
+    return sink.take();
 }
 
 std::string sidecar_text(std::string_view name, const sample::Bounds& bounds, double voxel_size,
@@ -52,18 +59,21 @@ Status export_sdf_raw(std::string_view name, const std::string& out_path, const 
                       double voxel_size, std::optional<double> scale_m, std::string_view mode) {
     if (name.empty()) return invalid_input("export_sdf_raw: name required");
     if (voxel_size <= 0) return invalid_input("export_sdf_raw: voxel_size must be positive");
+    if (std::optional<Failure> refused = nul_in_path("export_sdf_raw", out_path)) return std::move(*refused);
     const std::string sidecar_path = replace_extension(out_path, "json");
     // The sidecar would replace the volume it describes, leaving no volume behind.
     if (sidecar_path == out_path) {
         return invalid_input("export_sdf_raw: out_path '" + out_path +
                              "' has the extension of its own sidecar (json); the sidecar would overwrite the volume");
     }
+    if (std::optional<Failure> refused = not_a_regular_file("export_sdf_raw", out_path)) return std::move(*refused);
     Result<sample::PhaseMap> map = sample::voxel_phase_map(name, bounds, voxel_size, scale_m);
     if (!map) return std::move(map).failure();
 
-    const std::string sidecar = sidecar_text(name, bounds, voxel_size, mode, *map);
-    if (Status written = write_file(out_path, raw_volume_bytes(*map, mode), Parents::Keep); !written) return written;
-    return write_file(sidecar_path, sidecar, Parents::Create);
+    return write_pair({out_path, Parents::Keep, [&](TextSink& sink) { put_raw_volume(sink, *map, mode); }},
+                      {sidecar_path, Parents::Create, [&](TextSink& sink) {
+                           sink.text() = sidecar_text(name, bounds, voxel_size, mode, *map);
+                       }});
 }
 
 }  // namespace corvalith::exporting

@@ -79,17 +79,22 @@ std::string facet_normal_line(const Point& normal) {
 
 }  // namespace
 
-Result<std::string> binary_stl(const sample::PhaseMap& map, const Point& min_corner, double voxel_size,
-                               std::string_view name) {
+Result<std::uint32_t> binary_stl_facets(const sample::PhaseMap& map) {
     const std::uint64_t facets = 2 * boundary_quad_count(map);
     if (facets > std::numeric_limits<std::uint32_t>::max()) {
         return operating_failure("export_stl: " + std::to_string(facets) +
                                  " facets exceed the 32-bit facet count of binary STL");
     }
-    std::string bytes = stl_header(name);
-    bytes.reserve(HEADER_SIZE + 4 + FACET_SIZE * facets);
+    return static_cast<std::uint32_t>(facets);
+}
+
+void put_binary_stl(TextSink& sink, const sample::PhaseMap& map, const Point& min_corner, double voxel_size,
+                    std::string_view name, std::uint32_t facets) {
+    std::string& bytes = sink.text();
+    sink.expect(HEADER_SIZE + 4 + FACET_SIZE * std::size_t{facets});
+    bytes.append(stl_header(name));
     char count[4];
-    put_u32(count, static_cast<std::uint32_t>(facets));
+    put_u32(count, facets);
     bytes.append(count, 4);
 
     const std::array<std::vector<std::uint32_t>, 3> bits = plane_bits(lattice_planes(map, min_corner, voxel_size));
@@ -106,12 +111,21 @@ Result<std::string> binary_stl(const sample::PhaseMap& map, const Point& min_cor
             }
             bytes.append(record, FACET_SIZE);
         }
+        sink.checkpoint();
     });
-    return bytes;
 }
 
-std::string ascii_stl(const sample::PhaseMap& map, const Point& min_corner, double voxel_size,
-                      std::string_view name) {
+Result<std::string> binary_stl(const sample::PhaseMap& map, const Point& min_corner, double voxel_size,
+                               std::string_view name) {
+    const Result<std::uint32_t> facets = binary_stl_facets(map);
+    if (!facets) return facets.failure();
+    StringSink sink;
+    put_binary_stl(sink, map, min_corner, voxel_size, name, *facets);
+    return sink.take();
+}
+
+void put_ascii_stl(TextSink& sink, const sample::PhaseMap& map, const Point& min_corner, double voxel_size,
+                   std::string_view name) {
     static constexpr std::string_view LOOP_START = "    outer loop\n";
     static constexpr std::string_view VERTEX = "\t  vertex ";
     static constexpr std::string_view LOOP_END = "    endloop\n  endfacet\n";
@@ -121,14 +135,17 @@ std::string ascii_stl(const sample::PhaseMap& map, const Point& min_corner, doub
     std::array<std::string, 6> normal_lines;
     for (std::size_t side = 0; side < 6; ++side) normal_lines[side] = facet_normal_line(normals[side]);
 
-    // An upper bound of the size, so the text grows once.
-    std::size_t normal_width = 0;
-    for (const std::string& line : normal_lines) normal_width = std::max(normal_width, line.size());
-    const std::size_t vertex_width = VERTEX.size() + longest(texts[0]) + longest(texts[1]) + longest(texts[2]) + 3;
-    const std::size_t facet_width = normal_width + LOOP_START.size() + 3 * vertex_width + LOOP_END.size();
-    std::string text;
-    text.reserve(2 * (name.size() + 10) + 2 * boundary_quad_count(map) * facet_width);
+    if (sink.keeps_whole_output()) {
+        // An upper bound of the size, so that the text grows once.
+        std::size_t normal_width = 0;
+        for (const std::string& line : normal_lines) normal_width = std::max(normal_width, line.size());
+        const std::size_t vertex_width =
+            VERTEX.size() + longest(texts[0]) + longest(texts[1]) + longest(texts[2]) + 3;
+        const std::size_t facet_width = normal_width + LOOP_START.size() + 3 * vertex_width + LOOP_END.size();
+        sink.expect(2 * (name.size() + 10) + 2 * boundary_quad_count(map) * facet_width);
+    }
 
+    std::string& text = sink.text();
     text.append("solid ").append(name).append("\n");
     for_each_boundary_face(map, [&](const LatticeFace& face) {
         const std::string& normal_line = normal_lines[static_cast<std::size_t>(face.side())];
@@ -141,22 +158,36 @@ std::string ascii_stl(const sample::PhaseMap& map, const Point& min_corner, doub
             }
             text.append(LOOP_END);
         }
+        sink.checkpoint();
     });
     text.append("endsolid ").append(name).append("\n");
-    return text;
+}
+
+std::string ascii_stl(const sample::PhaseMap& map, const Point& min_corner, double voxel_size,
+                      std::string_view name) {
+    StringSink sink;
+    put_ascii_stl(sink, map, min_corner, voxel_size, name);
+    return sink.take();
 }
 
 Status export_stl(std::string_view name, const std::string& out_path, const sample::Bounds& bounds,
                   double voxel_size, std::optional<double> scale_m, bool binary) {
     if (name.empty()) return invalid_input("export_stl: name required");
     if (voxel_size <= 0) return invalid_input("export_stl: voxel_size must be positive");
+    if (std::optional<Failure> refused = nul_in_path("export_stl", out_path)) return std::move(*refused);
     Result<sample::PhaseMap> map = sample::voxel_phase_map(name, bounds, voxel_size, scale_m);
     if (!map) return std::move(map).failure();
 
-    if (!binary) return write_file(out_path, ascii_stl(*map, bounds.min, voxel_size, name), Parents::Create);
-    Result<std::string> bytes = binary_stl(*map, bounds.min, voxel_size, name);
-    if (!bytes) return std::move(bytes).failure();
-    return write_file(out_path, *bytes, Parents::Keep);
+    if (!binary) {
+        return write_file({out_path, Parents::Create, [&](TextSink& sink) {
+                               put_ascii_stl(sink, *map, bounds.min, voxel_size, name);
+                           }});
+    }
+    const Result<std::uint32_t> facets = binary_stl_facets(*map);
+    if (!facets) return facets.failure();
+    return write_file({out_path, Parents::Keep, [&](TextSink& sink) {
+                           put_binary_stl(sink, *map, bounds.min, voxel_size, name, *facets);
+                       }});
 }
 
 }  // namespace corvalith::exporting

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdint>
 
+#include "core/common/fault.hpp"
 #include "core/export/file_output.hpp"
 #include "core/export/x_fastest.hpp"
 #include "core/json/number_text.hpp"
@@ -25,10 +26,11 @@ void append_triple(std::string& text, const char* label, double x, double y, dou
 
 }  // namespace
 
-std::string vtk_phase_text(std::string_view name, const sample::Bounds& bounds, double voxel_size,
-                           const sample::PhaseMap& map) {
+void put_vtk_phases(TextSink& sink, std::string_view name, const sample::Bounds& bounds, double voxel_size,
+                    const sample::PhaseMap& map) {
     const sample::GridDims& dims = map.dims;
-    std::string text = "# vtk DataFile Version 3.0\ncorvalith ";
+    std::string& text = sink.text();
+    text += "# vtk DataFile Version 3.0\ncorvalith ";
     text += name;
     text += "\nASCII\nDATASET STRUCTURED_POINTS\nDIMENSIONS ";
     text += std::to_string(dims.nx) + ' ' + std::to_string(dims.ny) + ' ' + std::to_string(dims.nz) + '\n';
@@ -36,25 +38,41 @@ std::string vtk_phase_text(std::string_view name, const sample::Bounds& bounds, 
     append_triple(text, "SPACING ", voxel_size, voxel_size, voxel_size);
     text += "POINT_DATA " + std::to_string(map.grid.size()) + "\nSCALARS phase_id int 1\nLOOKUP_TABLE default\n";
     // Each phase line is at least two characters.
-    text.reserve(text.size() + 2 * map.grid.size());
-    for (const std::int32_t phase : in_x_fastest_order(dims, map.grid)) {
+    sink.expect(text.size() + 2 * map.grid.size());
+    for_each_in_file_order(dims, map.grid, [&](std::int32_t phase) {
         append_int(text, phase);
         text += '\n';
-    }
-    return text;
+        sink.checkpoint();
+    });
 }
 
-void append_vtk_property(std::string& text, std::string_view property, const sample::GridDims& dims,
-                         const std::vector<double>& values) {
+void put_vtk_property(TextSink& sink, std::string_view property, const sample::GridDims& dims,
+                      const std::vector<double>& values) {
+    std::string& text = sink.text();
     text += "SCALARS ";
     text += property;
     text += " float 1\nLOOKUP_TABLE default\n";
     // Each value line is at least nine characters ("0.000000" and its line feed).
-    text.reserve(text.size() + 9 * values.size());
-    for (const double value : in_x_fastest_order(dims, values)) {
+    sink.expect(text.size() + 9 * values.size());
+    for_each_in_file_order(dims, values, [&](double value) {
         json::append_fixed6(text, value);
         text += '\n';
-    }
+        sink.checkpoint();
+    });
+}
+
+std::string vtk_phase_text(std::string_view name, const sample::Bounds& bounds, double voxel_size,
+                           const sample::PhaseMap& map) {
+    StringSink sink;
+    put_vtk_phases(sink, name, bounds, voxel_size, map);
+    return sink.take();
+}
+
+std::string vtk_property_text(std::string_view property, const sample::GridDims& dims,
+                              const std::vector<double>& values) {
+    StringSink sink;
+    put_vtk_property(sink, property, dims, values);
+    return sink.take();
 }
 
 Status export_vtk_legacy(std::string_view name, const std::string& out_path, const sample::Bounds& bounds,
@@ -62,16 +80,25 @@ Status export_vtk_legacy(std::string_view name, const std::string& out_path, con
                          std::optional<double> scale_m) {
     if (name.empty()) return invalid_input("export_vtk_legacy: name required");
     if (voxel_size <= 0) return invalid_input("export_vtk_legacy: voxel_size must be positive");
+    if (std::optional<Failure> refused = nul_in_path("export_vtk_legacy", out_path)) return std::move(*refused);
     Result<sample::PhaseMap> map = sample::voxel_phase_map(name, bounds, voxel_size, scale_m);
     if (!map) return std::move(map).failure();
 
-    std::string text = vtk_phase_text(name, bounds, voxel_size, *map);
+    // The properties are sampled while the file is written, so voxel_sample's fault for an empty
+    // one is raised here, before any directory or file is made.
     for (const std::string& property : properties) {
-        const Result<std::vector<double>> values = sample::voxel_sample(name, property, bounds, voxel_size, scale_m);
-        if (!values) return values.failure();
-        append_vtk_property(text, property, map->dims, *values);
+        if (property.empty()) CORVALITH_FAULT("voxel_sample: property must be non-empty");
     }
-    return write_file(out_path, text, Parents::Create);
+    // One property grid at a time: each is sampled, written and released before the next.
+    return write_file({out_path, Parents::Create, [&](TextSink& sink) {
+                           put_vtk_phases(sink, name, bounds, voxel_size, *map);
+                           for (const std::string& property : properties) {
+                               const Result<std::vector<double>> values =
+                                   sample::voxel_sample(name, property, bounds, voxel_size, scale_m);
+                               // voxel_sample's result never holds a failure.
+                               put_vtk_property(sink, property, map->dims, *values);
+                           }
+                       }});
 }
 
 }  // namespace corvalith::exporting

@@ -8,6 +8,8 @@
 #include <new>
 #include <optional>
 
+#include "core/common/progress.hpp"
+#include "core/common/too_large.hpp"
 #include "core/fourier/transform.hpp"
 
 namespace corvalith::fourier {
@@ -55,9 +57,11 @@ Samples sample_cells(const sample::Bounds& bounds, const GridSize& grid_size, co
     const double scale_m = std::min({dx, dy, dz});
     double sum = 0.0;
     std::size_t cell = 0;
+    progress::Ticker ticker(samples.grid.size());
     for (std::uint64_t ix = 0; ix < nx; ++ix) {
         const double x = bounds.min[0] + (static_cast<double>(ix) + 0.5) * dx;
         for (std::uint64_t iy = 0; iy < ny; ++iy) {
+            ticker.advance(cell);
             const double y = bounds.min[1] + (static_cast<double>(iy) + 0.5) * dy;
             for (std::uint64_t iz = 0; iz < nz; ++iz) {
                 const double z = bounds.min[2] + (static_cast<double>(iz) + 0.5) * dz;
@@ -125,21 +129,25 @@ Result<FourierBake> fourier_bake(std::string_view entry_name, std::string_view p
     }
     // Wave numbers are 32-bit; an axis that long could never be held in memory anyway.
     constexpr auto LARGEST_WAVE = static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max());
+    const std::string too_large = grid_too_large_message(grid_size[0], grid_size[1], grid_size[2]);
     if (std::ranges::any_of(grid_size, [](std::uint64_t count) { return count / 2 > LARGEST_WAVE; })) {
-        throw std::bad_alloc();
+        throw TooLarge(too_large);
     }
 
     const std::array<double, 3> extent = extents(bounds);
-    Samples samples = sample_cells(bounds, grid_size, extent, sampler);
-    for (double& v : samples.grid) v -= samples.mean;
-
-    const HalfTransform transform(samples.grid, grid_size);
-
     FourierBake bake;
+    try {
+        Samples samples = sample_cells(bounds, grid_size, extent, sampler);
+        for (double& v : samples.grid) v -= samples.mean;
+        const HalfTransform transform(samples.grid, grid_size);
+        bake.base_value = samples.mean;
+        bake.coefficients = kept_terms(transform, grid_size, truncate_threshold);
+    } catch (const std::bad_alloc&) {
+        // The samples and their transform grow with the grid: a grid that size cannot be baked.
+        throw TooLarge(too_large);
+    }
     bake.property_name = std::string(property);
-    bake.base_value = samples.mean;
     bake.domain_size_m = extent;
-    bake.coefficients = kept_terms(transform, grid_size, truncate_threshold);
     bake.boundary_condition = "periodic";
     return bake;
 }

@@ -37,8 +37,8 @@ using PointSampler = std::function<Result<double>(const sample::Point& at, doubl
 
 // Samples the cell centres through `sampler` and returns the mean and the terms whose amplitude
 // reaches truncate_threshold times the largest. Fails (invalid input) for an empty name or
-// property, a zero grid count, or a threshold that is negative, NaN or infinite. Throws
-// std::bad_alloc when the grid is too large to hold.
+// property, a zero grid count, or a threshold that is negative, NaN or infinite. Throws TooLarge
+// ("grid too large: NX x NY x NZ voxels") when the grid is too large to hold.
 Result<FourierBake> fourier_bake(std::string_view entry_name, std::string_view property,
                                  const sample::Bounds& bounds, const GridSize& grid_size,
                                  double truncate_threshold, const PointSampler& sampler);

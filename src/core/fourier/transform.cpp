@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "core/common/platform.hpp"
+#include "core/common/progress.hpp"
 
 namespace corvalith::fourier {
 namespace {
@@ -25,7 +26,9 @@ std::vector<Complex> real_pass(const std::vector<double>& samples, std::uint64_t
     std::vector<Complex> output(checked_count(half_x + 1, columns, 1));
     const FftPlan plan(nx);
     std::vector<Complex> line(nx), scratch;
+    progress::Ticker ticker(columns);
     for (std::uint64_t c = 0; c < columns; c += 2) {
+        ticker.advance(c);
         const bool pair = c + 1 < columns;
         for (std::uint64_t a = 0; a < nx; ++a) {
             const double* row = &samples[a * columns + c];
@@ -47,12 +50,17 @@ void complex_pass(std::vector<Complex>& values, std::uint64_t outer, std::uint64
     if (length == 1) return;
     const FftPlan plan(length);
     std::vector<Complex> scratch;
+    progress::Ticker ticker(outer);
     if (inner == 1) {
-        for (std::uint64_t o = 0; o < outer; ++o) plan.forward(&values[o * length], scratch);
+        for (std::uint64_t o = 0; o < outer; ++o) {
+            ticker.advance(o);
+            plan.forward(&values[o * length], scratch);
+        }
         return;
     }
     std::vector<Complex> line(length);
     for (std::uint64_t o = 0; o < outer; ++o) {
+        ticker.advance(o);
         Complex* block = &values[o * length * inner];
         for (std::uint64_t i = 0; i < inner; ++i) {
             for (std::uint64_t a = 0; a < length; ++a) line[a] = block[a * inner + i];

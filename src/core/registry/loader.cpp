@@ -31,6 +31,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr std::string_view NOT_A_FILE = "not a regular file";
+
 struct DatasheetFile {
     fs::path path;
     std::string name;
@@ -123,7 +125,7 @@ std::string system_reason(int error) { return std::error_code(error, std::generi
 bool read_file(const fs::path& path, std::string& content, std::string& reason) {
     std::error_code error;
     if (!fs::is_regular_file(path, error)) {
-        reason = "not a regular file";
+        reason = NOT_A_FILE;
         return false;
     }
     std::FILE* file = _wfopen(path.c_str(), L"rb");
@@ -156,11 +158,11 @@ bool read_file(const fs::path& path, std::string& content, std::string& reason) 
     struct stat status {};
     if (file.fd < 0 || ::fstat(file.fd, &status) != 0) {
         // A socket cannot be opened at all: the system says there is no such device.
-        reason = errno == ENXIO ? "not a regular file" : "cannot be read: " + system_reason(errno);
+        reason = errno == ENXIO ? std::string(NOT_A_FILE) : "cannot be read: " + system_reason(errno);
         return false;
     }
     if (!S_ISREG(status.st_mode)) {
-        reason = "not a regular file";
+        reason = NOT_A_FILE;
         return false;
     }
     content.assign(static_cast<std::size_t>(status.st_size), '\0');
@@ -234,7 +236,7 @@ std::optional<Failure> check_root(const fs::path& root, const std::string& root_
 
 }  // namespace
 
-Status load_all_tiers(const std::string& root_text) {
+Status load_all_tiers(const std::string& root_text, const Warn& warn) {
     const fs::path root = platform::path_from_utf8(root_text);
     if (auto failure = check_root(root, root_text, "data_loader::load_all_tiers", false)) return std::move(*failure);
     DATA().set_data_root(root_text);
@@ -242,6 +244,14 @@ Status load_all_tiers(const std::string& root_text) {
     std::vector<ReadOutcome> outcomes;
     std::vector<char> replaced;
     load_listing(listing, outcomes, replaced);
+    // A FIFO, socket or device among the bundled datasheets is worth a word: it is nothing a
+    // package ships. A folder named "x.json" is skipped silently, like any unreadable file.
+    for (std::size_t i = 0; i < listing.files.size(); ++i) {
+        std::error_code error;
+        if (outcomes[i].reason != NOT_A_FILE || fs::is_directory(listing.files[i].path, error)) continue;
+        warn("data_loader::load_tier: skipped '" + platform::path_to_utf8(listing.files[i].path) + "': " +
+             std::string(NOT_A_FILE));
+    }
     return Done{};
 }
 

@@ -1,7 +1,9 @@
 // The data loader: every <root>/<tier>/<name>.json file into DATA, files parsed in parallel.
-// The start-up load is silent about the files it skips; a user folder loaded later reports them.
+// The start-up load warns only of files that are not files at all; a user folder loaded later
+// reports every file it skips.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,9 +12,14 @@
 
 namespace corvalith {
 
+// Receives one line per listed file that is a FIFO, a socket or a device, which is skipped
+// without blocking on it; called on the calling thread once the files are read.
+using Warn = std::function<void(const std::string&)>;
+
 // Fails only when the root is missing or not a directory; a missing tier directory or an
-// unreadable, non-UTF-8 or malformed file is skipped without a word.
-Status load_all_tiers(const std::string& root);
+// unreadable, non-UTF-8 or malformed file (a folder named "x.json" included) is skipped without
+// a word.
+Status load_all_tiers(const std::string& root, const Warn& warn);
 
 struct LoadedEntry {
     Tier tier;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -20,8 +21,14 @@ void parallel_for(std::size_t count, const std::function<void(std::size_t)>& bod
     }
     std::vector<std::jthread> threads;
     threads.reserve(workers - 1);
-    for (std::size_t w = 1; w < workers; ++w) threads.emplace_back(work);
-    work();  // the calling thread is a worker too
+    for (std::size_t w = 1; w < workers; ++w) {
+        try {
+            threads.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;  // no more threads (a process limit): the workers started so far share the rest
+        }
+    }
+    work();  // the calling thread is a worker too, and the only one when no thread could start
 }
 
 }  // namespace corvalith

@@ -11,6 +11,8 @@
 
 #include "core/common/fault.hpp"
 #include "core/common/platform.hpp"
+#include "core/common/progress.hpp"
+#include "core/common/too_large.hpp"
 #include "core/sample/cell_hash.hpp"
 #include "core/sample/lookup.hpp"
 #include "core/sample/point.hpp"
@@ -30,12 +32,18 @@ std::uint64_t axis_count(double low, double high, double voxel_size) {
     return std::max<std::uint64_t>(count, 1);
 }
 
-// A zero-filled flat grid, or std::bad_alloc when it cannot be held (see grid.hpp).
+// A zero-filled flat grid, or TooLarge when it cannot be held (see grid.hpp).
 template <class T>
 std::vector<T> zeroed_grid(const GridDims& dims) {
     const Result<std::uint64_t> count = dims.count();
-    if (!count || *count > std::vector<T>().max_size()) throw std::bad_alloc();
-    return std::vector<T>(static_cast<std::size_t>(*count));
+    if (!count || *count > std::vector<T>().max_size()) {
+        throw TooLarge(grid_too_large_message(dims.nx, dims.ny, dims.nz));
+    }
+    try {
+        return std::vector<T>(static_cast<std::size_t>(*count));
+    } catch (const std::bad_alloc&) {
+        throw TooLarge(grid_too_large_message(dims.nx, dims.ny, dims.nz));
+    }
 }
 
 // Centres of the voxels along one axis, computed once instead of once per voxel.
@@ -73,10 +81,12 @@ void pick_phases(const GridDims& dims, const Bounds& bounds, double voxel_size, 
     const std::vector<std::int64_t> ys = axis_cells(axis_centres(dims.ny, voxel_size, bounds.min[1]), cell);
     const std::vector<std::int64_t> zs = axis_cells(axis_centres(dims.nz, voxel_size, bounds.min[2]), cell);
     std::size_t voxel = 0;
+    progress::Ticker ticker(xs.size() * ys.size() * zs.size());
     for (const std::int64_t x : xs) {
         // FNV-1a runs byte by byte, so the hash state after x (and after x, y) serves every voxel behind it.
         const std::uint64_t after_x = fnv1a_append(FNV_OFFSET_BASIS, x);
         for (const std::int64_t y : ys) {
+            ticker.advance(voxel);
             const std::uint64_t after_y = fnv1a_append(after_x, y);
             for (const std::int64_t z : zs) store(voxel++, fractions.pick(fnv1a_append(after_y, z)));
         }
@@ -116,8 +126,7 @@ Result<std::uint64_t> GridDims::count() const {
     const std::optional<std::uint64_t> plane = platform::checked_multiply(nx, ny);
     const std::optional<std::uint64_t> count = plane ? platform::checked_multiply(*plane, nz) : std::nullopt;
     if (!count) {
-        return invalid_input("grid too large: " + std::to_string(nx) + " x " + std::to_string(ny) + " x " +
-                             std::to_string(nz) + " voxels");
+        return invalid_input(grid_too_large_message(nx, ny, nz));
     }
     return *count;
 }

@@ -2,8 +2,9 @@
 // Grids are flat arrays in [i][j][k] order (x outermost, z innermost) with an index helper.
 //
 // A grid that cannot be held in memory (its voxel count overflows, exceeds what a vector can
-// hold, or cannot be allocated) throws std::bad_alloc before any voxel is computed; the Python
-// facade turns that into MemoryError, so callers need no failure path of their own for it.
+// hold, or cannot be allocated) throws TooLarge, a std::bad_alloc saying "grid too large: NX x NY
+// x NZ voxels", before any voxel is computed; the Python facade turns that into MemoryError with
+// that message, so callers need no failure path of their own for it.
 #pragma once
 
 #include <array>
