@@ -67,9 +67,9 @@ class FixturePackage:
         )
 
 
-@pytest.fixture
-def fixture_package(tmp_path: Path) -> FixturePackage:
-    fixture = FixturePackage(tmp_path / "site")
+def make_fixture_package(path: Path) -> FixturePackage:
+    """A package at `path` holding the built extension and an empty data root."""
+    fixture = FixturePackage(path)
     fixture.package.mkdir(parents=True)
     (fixture.package / "__init__.py").write_text("")
     # Both extension modules and the engine and facade libraries they share: the modules find
@@ -78,3 +78,8 @@ def fixture_package(tmp_path: Path) -> FixturePackage:
         (fixture.package / native.name).symlink_to(native)
     fixture.data_root.mkdir(parents=True)
     return fixture
+
+
+@pytest.fixture
+def fixture_package(tmp_path: Path) -> FixturePackage:
+    return make_fixture_package(tmp_path / "site")
