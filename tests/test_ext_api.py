@@ -113,6 +113,14 @@ def test_data_folders_load_at_import_later_ones_winning_and_problems_only_warn(t
     ]
 
 
+def test_warnings_made_errors_do_not_fail_the_import(tmp_path: Path) -> None:
+    result = subprocess.run([sys.executable, "-W", "error", "-c", "import corvalith"], capture_output=True, text=True,
+                            timeout=300, env={**os.environ, "CORVALITH_DATA": str(tmp_path / "missing")})
+    assert result.returncode == 0
+    assert result.stderr == ("DataFolderWarning: CORVALITH_DATA: data_loader::load_directory: root does not exist: "
+                             f"{tmp_path / 'missing'}\n")
+
+
 def test_persisted_entries_come_back_in_a_later_process(tmp_path: Path) -> None:
     assert get.Save("ExtEnv Steel", {"from": "persisted", "ρ": 7.85}, "Alloys", persist_to=tmp_path) is None
     get.Save("ExtEnv Only first", '{"kept":  "as text"}', "alloy", persist_to=str(tmp_path))
