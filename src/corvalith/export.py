@@ -11,6 +11,7 @@ from collections.abc import Callable, Iterable, Iterator
 from pathlib import Path
 from typing import IO, Any, SupportsFloat
 
+import numpy as np
 import numpy.typing as npt
 
 from corvalith import _checks, _files, _vti
@@ -172,7 +173,8 @@ def export_vti(
     scale_m: SupportsFloat | None = None,
 ) -> str:
     """Writes VTK XML image data (``.vti``, binary and zlib-compressed) that ParaView-style tools
-    read: the phase index of every voxel as the cell array ``phase_id`` and each property of
+    read: the phase index of every voxel as the cell array ``phase_id`` (of the narrowest unsigned
+    integer type that holds the indices, UInt8 for up to 256 phases) and each property of
     `properties` (each once) as a float64 cell array of its own name, with the values of
     :func:`corvalith.sample.phase_grid` and :func:`corvalith.sample.property_grid`; the phase
     names are the string field ``phase_names``. The image's origin is the box corner and its
@@ -195,7 +197,9 @@ def export_vti(
     if wanted:
         ready.append((wanted[0], sample.property_grid(name, wanted[0], box, size, scale)))
     phases, phase_names = sample.phase_grid(name, box, size, scale)
-    ready.insert(0, (PHASE_ARRAY, phases))
+    # The narrowest type that holds every index: less to compress, and a smaller file.
+    narrow = next(dtype for dtype in (np.uint8, np.uint16, np.uint32) if len(phase_names) <= np.iinfo(dtype).max + 1)
+    ready.insert(0, (PHASE_ARRAY, phases.astype(narrow, copy=False)))
     del phases
 
     def cell_arrays() -> Iterator[tuple[str, npt.NDArray[Any]]]:
