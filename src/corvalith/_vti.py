@@ -57,8 +57,8 @@ def _append_compressed(section: IO[bytes], grid: npt.NDArray[Any]) -> None:
     partial = grid.nbytes % block_size
     header = struct.pack(f"<{3 + len(compressed)}Q", len(compressed), block_size, partial, *map(len, compressed))
     section.write(header)
-    for block in compressed:
-        section.write(block)
+    for piece in compressed:
+        section.write(piece)
 
 
 def _string_array(name: str, values: list[str]) -> str:
