@@ -154,7 +154,7 @@ def test_load_directory_loads_by_the_start_up_rules_and_reports_every_skipped_fi
     ]
     expected = {str(tmp_path / relative): reason for relative, (_, reason) in skipped.items()}
     expected[str(tmp_path / "Alloys")] = expected.pop(str(tmp_path / "Alloys/ExtLoad Misplaced.json"))
-    expected[str(tmp_path / "alloy/folder.json")] = "not a regular file"
+    expected[str(tmp_path / "alloy/folder.json")] = "is a directory"
     if hasattr(os, "mkfifo"):
         expected[str(tmp_path / "alloy/pipe.json")] = "not a regular file"
     assert report["skipped"] == sorted(expected.items())

@@ -122,8 +122,9 @@ std::string system_reason(int error) { return std::error_code(error, std::generi
 // The whole file, or false with the reason it cannot be read.
 bool read_file(const fs::path& path, std::string& content, std::string& reason) {
     std::error_code error;
-    if (!fs::is_regular_file(path, error)) {
-        reason = "not a regular file";
+    const fs::file_status status = fs::status(path, error);
+    if (!fs::is_regular_file(status)) {
+        reason = fs::is_directory(status) ? "is a directory" : "not a regular file";
         return false;
     }
     std::FILE* file = _wfopen(path.c_str(), L"rb");
@@ -160,7 +161,7 @@ bool read_file(const fs::path& path, std::string& content, std::string& reason) 
         return false;
     }
     if (!S_ISREG(status.st_mode)) {
-        reason = "not a regular file";
+        reason = S_ISDIR(status.st_mode) ? "is a directory" : "not a regular file";
         return false;
     }
     content.assign(static_cast<std::size_t>(status.st_size), '\0');
