@@ -247,6 +247,10 @@ def test_vti_refusals_leave_the_disk_untouched(tmp_path: Path, monkeypatch: pyte
     with pytest.raises(ValueError) as caught:
         ex.export_vti(MIX, target, BOX, VOXEL, ["phase_id"])
     assert str(caught.value) == "'phase_id' names the phase index array of a .vti file; it cannot be a property"
+    with pytest.raises(KeyError) as missing:
+        ex.export_vti(MIX, target, BOX, VOXEL, ["Density_kg_m3", "IOR"])
+    assert missing.value.args[0] == "no numeric property 'IOR' in 'ExtApi Mix'; numeric properties there: " \
+        "Density_kg_m3, Hardness"
 
     # A failure while the file is being written keeps the old file and leaves no temporary file.
     real = sample.property_grid

@@ -186,11 +186,13 @@ def export_vti(
     >>> export_vti("Fe", "fe.vti", ((0, 0, 0), (0.002, 0.002, 0.002)), 0.001, properties=["Density_kg_m3"])
     'fe.vti'
     """
-    _, box, size, scale = _volume_arguments(name, bounds, voxel_size, scale_m)
+    sheet, box, size, scale = _volume_arguments(name, bounds, voxel_size, scale_m)
     target = _checks.path(path)
     wanted = list(dict.fromkeys(_checks.property_list(properties) or []))
     if PHASE_ARRAY in wanted:
         raise ValueError(f"{PHASE_ARRAY!r} names the phase index array of a .vti file; it cannot be a property")
+    # Every property is checked before the first grid is made.
+    _checks.has_properties(repr(name), wanted, _checks.sampled_properties(sheet))
     # The widest grid comes first, so that a box too large to hold is refused before anything is
     # allocated or written; the others are made one at a time while the file is written.
     ready: list[tuple[str, npt.NDArray[Any]]] = []
