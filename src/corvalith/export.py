@@ -11,6 +11,7 @@ from collections.abc import Callable, Iterable, Iterator
 from pathlib import Path
 from typing import IO, Any, SupportsFloat
 
+import numpy as np
 import numpy.typing as npt
 
 from corvalith import _checks, _files, _vti
@@ -172,7 +173,8 @@ def export_vti(
     scale_m: SupportsFloat | None = None,
 ) -> str:
     """Writes VTK XML image data (``.vti``, binary and zlib-compressed) that ParaView-style tools
-    read: the phase index of every voxel as the cell array ``phase_id`` and each property of
+    read: the phase index of every voxel as the cell array ``phase_id`` (of the narrowest unsigned
+    integer type that holds the indices, UInt8 for up to 256 phases) and each property of
     `properties` (each once) as a float64 cell array of its own name, with the values of
     :func:`corvalith.sample.phase_grid` and :func:`corvalith.sample.property_grid`; the phase
     names are the string field ``phase_names``. The image's origin is the box corner and its
@@ -184,18 +186,22 @@ def export_vti(
     >>> export_vti("Fe", "fe.vti", ((0, 0, 0), (0.002, 0.002, 0.002)), 0.001, properties=["Density_kg_m3"])
     'fe.vti'
     """
-    _, box, size, scale = _volume_arguments(name, bounds, voxel_size, scale_m)
+    sheet, box, size, scale = _volume_arguments(name, bounds, voxel_size, scale_m)
     target = _checks.path(path)
     wanted = list(dict.fromkeys(_checks.property_list(properties) or []))
     if PHASE_ARRAY in wanted:
         raise ValueError(f"{PHASE_ARRAY!r} names the phase index array of a .vti file; it cannot be a property")
+    # Every property is checked before the first grid is made.
+    _checks.has_properties(repr(name), wanted, _checks.sampled_properties(sheet))
     # The widest grid comes first, so that a box too large to hold is refused before anything is
     # allocated or written; the others are made one at a time while the file is written.
     ready: list[tuple[str, npt.NDArray[Any]]] = []
     if wanted:
         ready.append((wanted[0], sample.property_grid(name, wanted[0], box, size, scale)))
     phases, phase_names = sample.phase_grid(name, box, size, scale)
-    ready.insert(0, (PHASE_ARRAY, phases))
+    # The narrowest type that holds every index: less to compress, and a smaller file.
+    narrow = next(dtype for dtype in (np.uint8, np.uint16, np.uint32) if len(phase_names) <= np.iinfo(dtype).max + 1)
+    ready.insert(0, (PHASE_ARRAY, phases.astype(narrow, copy=False)))
     del phases
 
     def cell_arrays() -> Iterator[tuple[str, npt.NDArray[Any]]]:

@@ -13,6 +13,7 @@ from __future__ import annotations
 import json
 import os
 import re
+import sys
 import warnings
 from dataclasses import dataclass
 from typing import Any
@@ -198,6 +199,13 @@ def load(path: PathLike) -> LoadReport:
     )
 
 
+def _warn_at_import(message: str) -> None:
+    try:
+        warnings.warn(f"{DATA_PATH_VARIABLE}: {message}", DataFolderWarning, stacklevel=3)
+    except Exception:  # warnings turned into errors (python -W error): the import still goes on
+        print(f"{DataFolderWarning.__name__}: {DATA_PATH_VARIABLE}: {message}", file=sys.stderr)
+
+
 def _load_data_folders() -> None:
     """Loads every folder CORVALITH_DATA names, in order. Runs at import, which nothing here may
     fail: each problem becomes a DataFolderWarning naming the file and the reason."""
@@ -207,8 +215,7 @@ def _load_data_folders() -> None:
         try:
             report = load(folder)
         except Exception as error:  # a missing or unreadable folder, whatever the platform says
-            warnings.warn(f"{DATA_PATH_VARIABLE}: {error}", DataFolderWarning, stacklevel=2)
+            _warn_at_import(str(error))
             continue
         for skipped in report.skipped:
-            warnings.warn(f"{DATA_PATH_VARIABLE}: skipped {skipped.path}: {skipped.reason}", DataFolderWarning,
-                          stacklevel=2)
+            _warn_at_import(f"skipped {skipped.path}: {skipped.reason}")
