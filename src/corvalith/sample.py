@@ -7,8 +7,9 @@ from typing import Any, SupportsFloat
 from corvalith import _checks
 from corvalith import _corvalith_core as core
 from corvalith._checks import PointLike
+from corvalith._plots import plot_slice
 
-__all__ = ["data_sheet", "sample"]
+__all__ = ["data_sheet", "plot_slice", "sample"]
 
 
 def sample(
