@@ -1,0 +1,24 @@
+"""Running the `corvalith` command in a subprocess, as a user's shell would."""
+
+from __future__ import annotations
+
+import json
+import subprocess
+import sys
+from pathlib import Path
+from typing import Any
+
+
+def corvalith(*args: str, cwd: Path | None = None) -> subprocess.CompletedProcess[str]:
+    return subprocess.run([sys.executable, "-m", "corvalith", *args], cwd=cwd, capture_output=True, text=True,
+                          timeout=300)
+
+
+def json_line(data: Any) -> str:
+    """The exact --json output for `data`: one line of JSON, non-ASCII kept as it is."""
+    return json.dumps(data, ensure_ascii=False) + "\n"
+
+
+def succeeded(result: subprocess.CompletedProcess[str]) -> str:
+    assert (result.returncode, result.stderr) == (0, ""), result.stderr
+    return result.stdout
