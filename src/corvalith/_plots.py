@@ -142,7 +142,7 @@ def plot_slice(
     >>> plot_slice("Fe", "Density_kg_m3", ((0, 0, 0), (0.004, 0.004, 0.004)), 0.001, path="fe.png")
     'fe.png'
     """
-    from corvalith.sample import property_grid
+    from corvalith.sample import property_grid  # type: ignore[attr-defined,unused-ignore]
 
     if axis not in AXES:
         raise ValueError(f"axis must be 'x', 'y' or 'z', got {axis!r}")

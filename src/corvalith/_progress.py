@@ -15,7 +15,7 @@ Progress = Callable[[int, int], object]
 def callback(value: object, parameter: str = "progress") -> Progress | None:
     if value is not None and not callable(value):
         raise TypeError(f"{parameter} must be a function taking (done, total), or None, not {type(value).__name__}")
-    return value  # type: ignore[return-value]
+    return value
 
 
 @contextmanager

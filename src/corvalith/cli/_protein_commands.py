@@ -38,8 +38,11 @@ def _sequence_of(name: str) -> str | None:
     """The one-letter residue codes of a protein datasheet, for naming the written residues."""
     sheet = data_sheet(name)
     residues = sheet.get("residues", sheet.get("Residues")) if isinstance(sheet, dict) else None
-    codes = [residue.get("residue") for residue in residues or [] if isinstance(residue, dict)]
-    return "".join(codes) if codes and all(isinstance(code, str) and len(code) == 1 for code in codes) else None
+    if not isinstance(residues, list):
+        return None
+    codes = [residue.get("residue") if isinstance(residue, dict) else None for residue in residues]
+    letters = [code for code in codes if isinstance(code, str) and len(code) == 1]
+    return "".join(letters) if letters and len(letters) == len(codes) else None
 
 
 def backbone(args: argparse.Namespace) -> Output:
