@@ -34,13 +34,18 @@ def read_phi_psi(path: str) -> list[tuple[float, float]]:
     return pairs
 
 
-def _sequence_of(name: str) -> str | None:
-    """The one-letter residue codes of a protein datasheet, for naming the written residues."""
+def _residues(name: str) -> list[dict[str, Any]]:
+    """The "residues" of a protein datasheet: one dict per residue with "residue", "phi", "psi"."""
     sheet = data_sheet(name)
     residues = sheet.get("residues", sheet.get("Residues")) if isinstance(sheet, dict) else None
-    if not isinstance(residues, list):
-        return None
-    codes = [residue.get("residue") if isinstance(residue, dict) else None for residue in residues]
+    if not isinstance(residues, list) or not all(isinstance(residue, dict) for residue in residues):
+        raise ValueError(f"{name!r} has no residues with phi and psi; pass a protein datasheet or a PDB file")
+    return residues
+
+
+def _sequence_of(name: str) -> str | None:
+    """The one-letter residue codes of a protein datasheet, for naming the written residues."""
+    codes = [residue.get("residue") for residue in _residues(name)]
     letters = [code for code in codes if isinstance(code, str) and len(code) == 1]
     return "".join(letters) if letters and len(letters) == len(codes) else None
 
@@ -84,10 +89,7 @@ def _torsions(source: str) -> tuple[list[str], list[tuple[float, float]]]:
     if source.lower().endswith(".pdb") or Path(source).is_file():
         chain = protein.read_pdb(source)
         return list(chain.sequence), chain.phi_psi
-    sheet = data_sheet(source)
-    residues = sheet.get("residues", sheet.get("Residues")) if isinstance(sheet, dict) else None
-    if not isinstance(residues, list) or not all(isinstance(residue, dict) for residue in residues):
-        raise ValueError(f"{source!r} has no residues with phi and psi; pass a protein datasheet or a PDB file")
+    residues = _residues(source)
     return ([str(residue.get("residue", "X")) for residue in residues],
             [(residue.get("phi", 0.0), residue.get("psi", 0.0)) for residue in residues])
 
