@@ -67,12 +67,17 @@ class FixturePackage:
         )
 
 
-@pytest.fixture
-def fixture_package(tmp_path: Path) -> FixturePackage:
-    fixture = FixturePackage(tmp_path / "site")
+def make_fixture_package(path: Path) -> FixturePackage:
+    """A package at `path` holding the built extension and an empty data root."""
+    fixture = FixturePackage(path)
     fixture.package.mkdir(parents=True)
     (fixture.package / "__init__.py").write_text("")
     extension = Path(core.__file__)
     (fixture.package / extension.name).symlink_to(extension)
     fixture.data_root.mkdir(parents=True)
     return fixture
+
+
+@pytest.fixture
+def fixture_package(tmp_path: Path) -> FixturePackage:
+    return make_fixture_package(tmp_path / "site")

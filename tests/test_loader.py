@@ -4,6 +4,8 @@ from __future__ import annotations
 
 import json
 
+from conftest import make_fixture_package
+
 IMPORT_AND_DUMP = """
 import json, corvalith._corvalith_core as core
 def probe(name):
@@ -66,6 +68,16 @@ def test_content_rules(fixture_package) -> None:
         "blanks": {"k": None}, "deep128": "missing", "dupes": {"a": 2}, "latin1": "missing",
         "utf8": {"name": "café"},
     }
+
+
+def test_package_and_entry_names_beyond_ascii(tmp_path) -> None:
+    # The package's path and the file names reach the loader as UTF-8 text, whatever the
+    # platform's own path encoding.
+    fixture = make_fixture_package(tmp_path / "donn\u00e9es \u65e5\u672c")
+    fixture.write("alloy/St\u00e4hle \U0001f600.json", '{"Density_kg_m3": 7850}')
+    found, stderr = load(fixture, ["St\u00e4hle \U0001f600"])
+    assert found == {"St\u00e4hle \U0001f600": {"Density_kg_m3": 7850}}
+    assert stderr == ""
 
 
 def test_non_utf8_file_name_is_skipped(fixture_package) -> None:
