@@ -22,6 +22,13 @@ def test_version_names_the_package_and_the_native_module() -> None:
     assert succeeded(run("--version")) == f"corvalith {corvalith.__version__} (native module {core.version_native()})\n"
 
 
+def test_help_lists_every_command() -> None:
+    listed = succeeded(run("--help"))
+    for command in ["tiers", "list", "search", "get", "sample", "export", "bake", "alloy", "backbone", "rmsd", "rama",
+                    "load"]:
+        assert f"\n    {command} " in listed
+
+
 def test_the_console_script_runs_the_same_command() -> None:
     script = Path(sys.executable).with_name("corvalith")
     if not script.is_file():
@@ -138,6 +145,7 @@ TIERS = "subatomic, atom, molecule, alloy, ceramic, composite, amino_acid, prote
      "corvalith backbone: error: give either NAME or --sequence SEQ with --phi-psi FILE (see 'corvalith backbone --help')"),
     (["backbone", "--sequence", "AG", "--pdb", "out.pdb"], 2,
      "corvalith backbone: error: --sequence needs --phi-psi FILE, one 'phi psi' pair per line (see 'corvalith backbone --help')"),
+    ([], 2, "corvalith: error: the following arguments are required: COMMAND (see 'corvalith --help')"),
     (["frobnicate"], 2, "corvalith: error: argument COMMAND: invalid choice: 'frobnicate' (choose from 'tiers', 'list', "
      "'search', 'get', 'sheet', 'load', 'demo', 'sample', 'export', 'bake', 'alloy', 'backbone', 'rmsd', 'rama') "
      "(see 'corvalith --help')"),
