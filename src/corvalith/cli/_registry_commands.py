@@ -62,8 +62,8 @@ def get_entry(args: argparse.Namespace) -> Output:
 def load(args: argparse.Namespace) -> Output:
     with ProgressBar("loading") as bar:
         report = _needs("load")(args.directory, progress=bar)
-    loaded = [{"tier": tier, "name": name, "replaced": replaced} for tier, name, replaced in report["loaded"]]
-    skipped = [{"path": path, "problem": problem} for path, problem in report["skipped"]]
+    loaded = [{"tier": entry.tier, "name": entry.name, "replaced": entry.replaced} for entry in report.loaded]
+    skipped = [{"path": entry.path, "problem": entry.reason} for entry in report.skipped]
     lines = [f"{args.directory}: {len(loaded)} datasheets loaded, {len(skipped)} files skipped"]
     lines += [f"  {entry['tier']}/{entry['name']}" + (" (replaces a bundled one)" if entry["replaced"] else "")
               for entry in loaded]
