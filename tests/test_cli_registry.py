@@ -95,7 +95,7 @@ def test_load_reports_each_files_problem_and_fails(tmp_path: Path) -> None:
     broken = str(tmp_path / "atom" / "broken.json")
     assert result.stdout == json_line({
         "loaded": [{"tier": "atom", "name": "Unobtainium", "replaced": False}],
-        "skipped": [{"path": broken, "problem": "not valid JSON: EOF while parsing an object at line 1 column 1"}],
+        "skipped": [{"path": broken, "reason": "not valid JSON: EOF while parsing an object at line 1 column 1"}],
     })
     (tmp_path / "atom" / "broken.json").unlink()
     assert succeeded(run("load", str(tmp_path))) == f"{tmp_path}: 1 datasheets loaded, 0 files skipped\n  atom/Unobtainium\n"
