@@ -67,7 +67,7 @@ def load(args: argparse.Namespace) -> Output:
     lines = [f"{args.directory}: {len(loaded)} datasheets loaded, {len(skipped)} files skipped"]
     lines += [f"  {entry['tier']}/{entry['name']}" + (" (replaces a bundled one)" if entry["replaced"] else "")
               for entry in loaded]
-    lines += [f"skipped {entry['path']}: {entry["reason"]}" for entry in skipped]
+    lines += [f"skipped {entry['path']}: {entry['reason']}" for entry in skipped]
     problem = f"{len(skipped)} files in {args.directory} cannot be loaded" if skipped else None
     return Output({"loaded": loaded, "skipped": skipped}, "\n".join(lines), problem)
 
