@@ -14,6 +14,7 @@ from cli_run import corvalith as run
 from cli_run import json_line, succeeded
 from corvalith import _corvalith_core as core
 from corvalith import get
+from corvalith.cli import _message
 
 needs_listing = pytest.mark.skipif(not hasattr(get, "entries"), reason="corvalith.get.entries/search/load have not landed")
 
@@ -154,6 +155,13 @@ def test_errors_are_one_line_on_stderr_with_their_status(tmp_path: Path, args: l
     result = run(*args, cwd=tmp_path)
     assert (result.returncode, result.stdout, result.stderr) == (status, "", message + "\n")
     assert list(tmp_path.iterdir()) == []  # nothing half-written
+
+
+def test_work_too_large_for_memory_is_one_line_too() -> None:
+    result = run("bake", "Fe", "Density_kg_m3", "--bounds", "0,0,0,1,1,1", "--grid", "100000,100000,100000")
+    assert (result.returncode, result.stdout) == (1, "")
+    assert result.stderr.startswith("corvalith: error: ") and result.stderr.count("\n") == 1
+    assert _message(MemoryError()) == "not enough memory for this work; try a coarser grid or a smaller box"
 
 
 def test_a_reader_that_goes_away_ends_the_command_without_a_traceback() -> None:

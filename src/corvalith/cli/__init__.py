@@ -41,6 +41,8 @@ def _message(error: BaseException) -> str:
         return str(error.args[0])  # str() of a KeyError would quote the message
     if isinstance(error, OSError) and error.strerror and error.filename is not None:
         return f"{error.strerror}: {os.fsdecode(error.filename)}"
+    if isinstance(error, MemoryError) and not str(error):
+        return "not enough memory for this work; try a coarser grid or a smaller box"
     return str(error) or type(error).__name__
 
 
