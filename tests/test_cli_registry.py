@@ -15,6 +15,7 @@ from cli_run import json_line, succeeded
 from corvalith import _corvalith_core as core
 from corvalith import get
 from corvalith.cli import _message
+from corvalith.cli._registry_commands import TIER_ORDER
 
 needs_listing = pytest.mark.skipif(not hasattr(get, "entries"), reason="corvalith.get.entries/search/load have not landed")
 
@@ -67,7 +68,7 @@ def test_demo_shows_the_version_the_tiers_and_one_datasheet() -> None:
 @needs_listing
 def test_tiers_count_each_tiers_entries() -> None:
     counts = {tier: len(get.entries(tier)) for tier in get.list_tiers()}
-    assert succeeded(run("tiers", "--json")) == json_line({tier: counts[tier] for tier in corvalith.cli._registry_commands.TIER_ORDER})
+    assert succeeded(run("tiers", "--json")) == json_line({tier: counts[tier] for tier in TIER_ORDER})
     rows = [line.split() for line in succeeded(run("tiers")).splitlines()[1:]]
     assert {tier: int(count) for tier, count in rows} == counts
 
