@@ -37,7 +37,7 @@ def pytest_runtest_setup(item: pytest.Item) -> None:
 
 @dataclass
 class FixturePackage:
-    """A `corvalith` package in tmp_path holding the built extension and a data root of our own."""
+    """A `corvalith` package in tmp_path holding the built native modules and a data root of our own."""
 
     path: Path  # the folder to put on PYTHONPATH
 
@@ -72,8 +72,10 @@ def make_fixture_package(path: Path) -> FixturePackage:
     fixture = FixturePackage(path)
     fixture.package.mkdir(parents=True)
     (fixture.package / "__init__.py").write_text("")
-    extension = Path(core.__file__)
-    (fixture.package / extension.name).symlink_to(extension)
+    # Both extension modules and the engine and facade libraries they share: the modules find
+    # those next to themselves, and for a symlinked module that is this folder.
+    for native in Path(core.__file__).parent.glob("*.so"):
+        (fixture.package / native.name).symlink_to(native)
     fixture.data_root.mkdir(parents=True)
     return fixture
 

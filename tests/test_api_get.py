@@ -138,7 +138,6 @@ def test_import_without_the_native_module_says_how_to_build_it(tmp_path: Path) -
                             env={**os.environ, "PYTHONPATH": str(tmp_path)}, timeout=300)
     assert result.returncode == 1
     last = result.stderr.strip().splitlines()[-1]
-    assert last.startswith("ImportError: corvalith's native module corvalith._corvalith_core is not built or not "
-                           "importable (")
+    assert last.startswith("ImportError: corvalith's native modules are not built or not importable (")
     assert last.endswith("Install the package with `pip install .` (or `make install` in a source checkout), "
-                         "which compiles it; it needs CPython 3.13 and a C++20 compiler.")
+                         "which compiles them; they need CPython 3.13 and a C++20 compiler.")

@@ -11,7 +11,6 @@ import pytest
 
 from cli_run import corvalith as run
 from cli_run import json_line, succeeded
-from corvalith.export import WRITERS
 from corvalith.fourier import bake_fourier
 from corvalith.optimize import optimize_alloy
 from corvalith.sample import sample
@@ -73,7 +72,6 @@ def test_vtk_opens_in_vtk_with_the_requested_field(tmp_path: Path) -> None:
     assert set(arrays["Density_kg_m3"].tolist()) == {7874.0}
 
 
-@pytest.mark.skipif(".vti" not in WRITERS, reason="the .vti writer has not landed")
 def test_vti_opens_in_vtk(tmp_path: Path) -> None:
     vtk = pytest.importorskip("vtk", reason="vtk is not installed")
     [path] = export(tmp_path, "fe.vti", "--properties", "Density_kg_m3")

@@ -17,7 +17,6 @@ from corvalith import get
 from corvalith.cli import _message
 from corvalith.cli._registry_commands import TIER_ORDER
 
-needs_listing = pytest.mark.skipif(not hasattr(get, "entries"), reason="corvalith.get.entries/search/load have not landed")
 
 
 def test_version_names_the_package_and_the_native_module() -> None:
@@ -65,7 +64,6 @@ def test_demo_shows_the_version_the_tiers_and_one_datasheet() -> None:
     assert lines[3] == json_line(get.Get("Fe")).rstrip("\n")
 
 
-@needs_listing
 def test_tiers_count_each_tiers_entries() -> None:
     counts = {tier: len(get.entries(tier)) for tier in get.list_tiers()}
     assert succeeded(run("tiers", "--json")) == json_line({tier: counts[tier] for tier in TIER_ORDER})
@@ -73,7 +71,6 @@ def test_tiers_count_each_tiers_entries() -> None:
     assert {tier: int(count) for tier, count in rows} == counts
 
 
-@needs_listing
 @pytest.mark.parametrize("args, expected", [
     (["list"], lambda: get.entries()),
     (["list", "atom"], lambda: get.entries("atom")),
@@ -86,7 +83,6 @@ def test_list_and_search_print_names_one_a_line(args: list[str], expected: objec
     assert succeeded(run(*args, "--json")) == json_line(names)
 
 
-@needs_listing
 def test_load_reports_each_files_problem_and_fails(tmp_path: Path) -> None:
     (tmp_path / "atom").mkdir()
     (tmp_path / "atom" / "Unobtainium.json").write_text('{"Symbol": "Uo"}')

@@ -16,7 +16,6 @@ matplotlib = pytest.importorskip("matplotlib", reason="matplotlib is not install
 from matplotlib.figure import Figure  # noqa: E402
 from matplotlib.image import imread  # noqa: E402
 
-needs_grids = pytest.mark.skipif(not hasattr(sample, "property_grid"), reason="corvalith.sample.property_grid has not landed")
 
 
 def picture(path: Path) -> np.ndarray:
@@ -76,7 +75,6 @@ def test_without_matplotlib_the_message_says_what_to_install() -> None:
     assert result.stdout == "plotting needs matplotlib, which is not installed: pip install 'corvalith[plot]'\n"
 
 
-@needs_grids
 @pytest.mark.parametrize("axis, index, title", [
     ("z", None, "Fe: z = 0.0015 m (voxel 1 of 3)"),
     ("x", 0, "Fe: x = 0.0005 m (voxel 0 of 4)"),
@@ -91,7 +89,6 @@ def test_plot_slice_writes_a_png(tmp_path: Path, axis: str, index: int | None, t
     picture(tmp_path / "slice.png")
 
 
-@needs_grids
 @pytest.mark.parametrize("axis, index, error, message", [
     ("w", None, ValueError, "axis must be 'x', 'y' or 'z', got 'w'"),
     ("z", 3, ValueError, "index must be below 3, the number of voxels along z, got 3"),

@@ -10,7 +10,7 @@ from typing import Any
 
 import pytest
 
-from corvalith import export, fourier, optimize
+from corvalith import export, fourier, get, optimize
 from corvalith.cli import _output
 
 BOX = ((0.0, 0.0, 0.0), (0.003, 0.002, 0.002))
@@ -20,12 +20,14 @@ WORK: dict[str, Callable[[Path, Any], object]] = {
     "obj": lambda d, p: export.export_obj("Fe", d / "fe.obj", BOX, 0.001, progress=p),
     "raw": lambda d, p: export.export_sdf_raw("Fe", d / "fe.raw", BOX, 0.001, progress=p),
     "vtk": lambda d, p: export.export_vtk_legacy("Fe", d / "fe.vtk", BOX, 0.001, progress=p),
+    "vti": lambda d, p: export.export_vti("Fe", d / "fe.vti", BOX, 0.001, ["Density_kg_m3", "MeltingPoint_K"], progress=p),
     "hlsl": lambda d, p: export.export_hlsl("Fe", d / "fe.hlsl", progress=p),
     "glsl by suffix": lambda d, p: export.export("Fe", d / "fe.glsl", progress=p),
     "bake": lambda d, p: fourier.bake_fourier("Fe", "Density_kg_m3", BOX, (3, 2, 2), progress=p),
     "alloy": lambda d, p: optimize.optimize_alloy([{"property": "Density_kg_m3"}], n_candidates=40, seed=1, progress=p),
+    "load": lambda d, p: get.load(d, progress=p),
 }
-TOTALS = {"bake": 12, "alloy": 40}
+TOTALS = {"bake": 12, "alloy": 40, "vti": 3}
 
 
 @pytest.mark.parametrize("name", WORK)

@@ -15,20 +15,19 @@ import operator
 import os
 import re
 from collections.abc import Callable, Iterable, Mapping, Sequence
-from pathlib import Path
 from typing import Any, SupportsFloat, SupportsIndex, TypeAlias
 
 import numpy as np
 import numpy.typing as npt
 
 from corvalith import _corvalith_core as core
+from corvalith import _corvalith_ext as ext
 
 # The twelve tiers in tier order: the order messages list them in.
 TIERS = (
     "subatomic", "atom", "molecule", "alloy", "ceramic", "composite",
     "amino_acid", "protein", "cell", "cell_component", "nucleic_acid", "biomaterial",
 )
-DATA_ROOT = Path(__file__).resolve().parent / "data" / "active"
 # The native formula resolver treats a larger count as a broken invariant, not as bad input.
 MAX_FORMULA_COUNT = 1000
 _FORMULA_COUNT = re.compile(r"\+?[0-9]+")
@@ -43,9 +42,6 @@ PointLike: TypeAlias = "Sequence[SupportsFloat] | npt.NDArray[Any]"
 BoundsLike: TypeAlias = "Sequence[PointLike] | npt.NDArray[Any]"
 CountsLike: TypeAlias = "Sequence[SupportsIndex] | npt.NDArray[Any]"
 PathLike: TypeAlias = "str | os.PathLike[str]"
-
-# Entries stored through corvalith.get.Save in this process, so that suggestions know them too.
-_saved_names: set[str] = set()
 
 
 # ---------------------------------------------------------------------------------------------
@@ -80,6 +76,21 @@ def tier(value: object, parameter: str = "tier") -> str:
     return value
 
 
+def tier_name(value: object, parameter: str = "tier") -> str:
+    """The name of the tier `value` names, as its data folder is called ("Alloys" gives "alloy")."""
+    singular = tier(value, parameter).lower().rstrip("s")
+    return "subatomic" if singular == "subatom" else singular
+
+
+def file_stem(name: str, parameter: str = "name") -> str:
+    """`name` when ``<name>.json`` is one file name, which the loader reads back as `name`."""
+    for forbidden in dict.fromkeys(("/", os.sep, os.altsep or "/", "\0")):
+        if forbidden in name:
+            shown = "NUL" if forbidden == "\0" else repr(forbidden)
+            raise ValueError(f"{parameter} {name!r} cannot name a datasheet file: it holds {shown}")
+    return name
+
+
 def formula_counts(spec: str) -> None:
     """Refuses a braced formula with a count above the resolver's limit before it reaches the
     resolver; every other formula error is the resolver's to report."""
@@ -100,17 +111,9 @@ def formula_counts(spec: str) -> None:
 # Known names and suggestions
 
 
-def remember_saved(name: str) -> None:
-    _saved_names.add(name)
-
-
 def known_names() -> list[str]:
-    """Every entry name this process can know of: the bundled datasheet files and the entries
-    saved through corvalith.get.Save."""
-    names = set(_saved_names)
-    if DATA_ROOT.is_dir():
-        names.update(path.stem for path in DATA_ROOT.glob("*/*.json"))
-    return sorted(names)
+    """Every entry name in the registry: bundled, loaded from data folders or saved."""
+    return ext.entry_names()
 
 
 def _labels(entry: object) -> list[str]:

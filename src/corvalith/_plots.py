@@ -6,7 +6,6 @@ Agg canvas directly, so nothing here touches pyplot's global state or needs a di
 
 from __future__ import annotations
 
-import io
 from collections.abc import Sequence
 from pathlib import Path
 from typing import TYPE_CHECKING, Any, SupportsFloat
@@ -55,9 +54,7 @@ def _saved(figure: Figure, path: _checks.PathLike | None) -> Figure | str:
         return figure
     target = _checks.path(path)
     image_format = Path(target).suffix[1:].lower() or "png"
-    buffer = io.BytesIO()
-    figure.savefig(buffer, format=image_format, dpi=150)
-    return _files.write_bytes(target, buffer.getvalue())
+    return _files.write_binary(target, lambda stream: figure.savefig(stream, format=image_format, dpi=150))
 
 
 def _angles(name_or_angles: object) -> list[tuple[float, float]]:
@@ -142,7 +139,7 @@ def plot_slice(
     >>> plot_slice("Fe", "Density_kg_m3", ((0, 0, 0), (0.004, 0.004, 0.004)), 0.001, path="fe.png")
     'fe.png'
     """
-    from corvalith.sample import property_grid  # type: ignore[attr-defined,unused-ignore]
+    from corvalith.sample import property_grid
 
     if axis not in AXES:
         raise ValueError(f"axis must be 'x', 'y' or 'z', got {axis!r}")

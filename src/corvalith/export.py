@@ -8,19 +8,25 @@ takes a str or os.PathLike for its path and returns what it wrote as str, and ta
 
 from __future__ import annotations
 
-from collections.abc import Callable, Iterable
+from collections.abc import Callable, Iterable, Iterator
 from pathlib import Path
-from typing import Any, SupportsFloat
+from typing import IO, Any, SupportsFloat
 
-from corvalith import _checks, _files, _progress
+import numpy.typing as npt
+
+from corvalith import _checks, _files, _progress, _vti
 from corvalith import _corvalith_core as core
+from corvalith import sample
 from corvalith._checks import Bounds, BoundsLike, PathLike
 from corvalith._progress import Progress
 
 __all__ = [
-    "export", "export_glsl", "export_hlsl", "export_obj", "export_sdf_raw", "export_stl", "export_vtk_legacy",
-    "WRITERS",
+    "export", "export_glsl", "export_hlsl", "export_obj", "export_sdf_raw", "export_stl", "export_vti",
+    "export_vtk_legacy", "WRITERS",
 ]
+
+# The name of the .vti cell array of phase indices, as in the legacy VTK file.
+PHASE_ARRAY = "phase_id"
 
 RAW_MODES = ("phase", "occupancy")
 
@@ -180,6 +186,66 @@ def export_vtk_legacy(
         return core.py_export_vtk_legacy(name, _checks.path(out_path, "out_path"), box, size, wanted, scale)
 
 
+def export_vti(
+    name: str,
+    path: PathLike,
+    bounds: BoundsLike,
+    voxel_size: SupportsFloat,
+    properties: Iterable[str] | None = None,
+    scale_m: SupportsFloat | None = None,
+    *,
+    progress: Progress | None = None,
+) -> str:
+    """Writes VTK XML image data (``.vti``, binary and zlib-compressed) that ParaView-style tools
+    read: the phase index of every voxel as the cell array ``phase_id`` and each property of
+    `properties` (each once) as a float64 cell array of its own name, with the values of
+    :func:`corvalith.sample.phase_grid` and :func:`corvalith.sample.property_grid`; the phase
+    names are the string field ``phase_names``. The image's origin is the box corner and its
+    spacing the voxel size, so each value sits at its voxel's centre, where it was sampled.
+
+    The file is written through a temporary file renamed over `path` (parent folders are
+    created); a box too large to hold is a MemoryError before anything is written.
+
+    >>> export_vti("Fe", "fe.vti", ((0, 0, 0), (0.002, 0.002, 0.002)), 0.001, properties=["Density_kg_m3"])
+    'fe.vti'
+    """
+    _, box, size, scale = _volume_arguments(name, bounds, voxel_size, scale_m)
+    target = _checks.path(path)
+    report = _progress.callback(progress)
+    wanted = list(dict.fromkeys(_checks.property_list(properties) or []))
+    if PHASE_ARRAY in wanted:
+        raise ValueError(f"{PHASE_ARRAY!r} names the phase index array of a .vti file; it cannot be a property")
+    # The widest grid comes first, so that a box too large to hold is refused before anything is
+    # allocated or written; the others are made one at a time while the file is written.
+    ready: list[tuple[str, npt.NDArray[Any]]] = []
+    if wanted:
+        ready.append((wanted[0], sample.property_grid(name, wanted[0], box, size, scale)))
+    phases, phase_names = sample.phase_grid(name, box, size, scale)
+    ready.insert(0, (PHASE_ARRAY, phases))
+    del phases
+
+    arrays = 1 + len(wanted)
+
+    def cell_arrays() -> Iterator[tuple[str, npt.NDArray[Any]]]:
+        while ready:
+            yield ready.pop(0)
+        for property in wanted[1:]:
+            yield property, sample.property_grid(name, property, box, size, scale)
+
+    def reported(items: Iterator[tuple[str, npt.NDArray[Any]]]) -> Iterator[tuple[str, npt.NDArray[Any]]]:
+        # The writer asks for the next array once it has written the one before.
+        for done, item in enumerate(items):
+            if report is not None and done:
+                report(done, arrays)
+            yield item
+
+    def write(stream: IO[bytes]) -> None:
+        _vti.write_image_data(stream, box[0], size, reported(cell_arrays()), {"phase_names": phase_names})
+
+    with _progress.reporting(report, arrays):
+        return _files.write_binary(target, write)
+
+
 def _glsl_file(name: str, path: PathLike, bounds: BoundsLike | None = None, voxel_size: object = None,
                progress: Progress | None = None, **options: Any) -> str:
     with _progress.reporting(_progress.callback(progress), 1):
@@ -206,6 +272,7 @@ WRITERS: dict[str, Callable[..., Any]] = {
     ".obj": _needs_box(export_obj),
     ".raw": _needs_box(export_sdf_raw),
     ".vtk": _needs_box(export_vtk_legacy),
+    ".vti": _needs_box(export_vti),
     ".hlsl": _hlsl_file,
     ".glsl": _glsl_file,
 }
@@ -219,7 +286,7 @@ def export(
     **options: Any,
 ) -> Any:
     """Writes `name` in the format its path's suffix names (any case): ``.stl``, ``.obj``,
-    ``.raw``, ``.vtk``, ``.hlsl`` or ``.glsl``, passing `options` to that writer. Meshes and
+    ``.raw``, ``.vtk``, ``.vti``, ``.hlsl`` or ``.glsl``, passing `options` to that writer. Meshes and
     volumes need `bounds` and `voxel_size`; shaders ignore them. Returns what the writer returns
     (the OBJ writer returns the OBJ and MTL paths); ``.glsl`` writes the source and returns the path.
 

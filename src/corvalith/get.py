@@ -1,14 +1,34 @@
-"""Looking datasheets up, storing new ones and listing the tiers."""
+"""Looking datasheets up, listing and searching them, storing new ones and loading folders of
+your own.
+
+A data folder is laid out like the bundled data: one folder per tier, named exactly as the tier,
+holding one ``<entry name>.json`` file per datasheet. Every folder that the environment variable
+``CORVALITH_DATA`` names (several separated by ``os.pathsep``) is loaded when corvalith is
+imported, after the bundled data; a later folder replaces what an earlier one stored under the same
+name and tier. Problems there never stop the import: each becomes a :class:`DataFolderWarning`.
+"""
 
 from __future__ import annotations
 
+import json
+import os
 import re
+import warnings
+from dataclasses import dataclass
 from typing import Any
 
-from corvalith import _checks
+from corvalith import _checks, _files, _progress
 from corvalith import _corvalith_core as core
+from corvalith import _corvalith_ext as ext
+from corvalith._checks import PathLike
+from corvalith._progress import Progress
 
-__all__ = ["Get", "Save", "list_tiers"]
+__all__ = [
+    "DataFolderWarning", "Get", "LoadReport", "LoadedEntry", "Save", "SkippedFile", "entries", "list_tiers", "load",
+    "search",
+]
+
+DATA_PATH_VARIABLE = "CORVALITH_DATA"
 
 _CONSTITUENT_NOT_FOUND = re.compile(r"formula constituent '(.*)' not found", re.DOTALL)
 
@@ -45,26 +65,45 @@ def Get(spec: str, scope: str | None = None) -> Any:
         raise
 
 
-def Save(name: str, data: Any, tier: str) -> Any:
+def Save(name: str, data: Any, tier: str, persist_to: PathLike | None = None) -> Any:
     """Stores `data` under `name` in `tier` for the rest of this process; returns the datasheet it
     replaced in that tier, or None.
 
-    `data` is a dict (or any JSON-serialisable value, numpy values included) or JSON text.
+    `data` is a dict (or any JSON-serialisable value, numpy values included) or JSON text. With
+    `persist_to`, a data folder, the datasheet is also written to ``<persist_to>/<tier>/<name>.json``
+    (through a temporary file renamed over it, so a reader never sees half of it), where
+    :func:`load` or ``CORVALITH_DATA`` find it in a later process. Should that write fail, the
+    entry stays stored in this process and the OSError is raised.
 
     >>> Save("Example steel", {"Density_kg_m3": 7850.0}, "alloy") is None
     True
     >>> Get("example steel")
     {'Density_kg_m3': 7850.0}
+    >>> Save("Example bronze", {"Density_kg_m3": 8800.0}, "alloys", persist_to="my_data")
+    >>> from pathlib import Path
+    >>> print(Path("my_data/alloy/Example bronze.json").read_text())
+    {
+      "Density_kg_m3": 8800.0
+    }
+    <BLANKLINE>
     """
     _checks.entry_name(name)
     _checks.tier(tier)
+    folder = None if persist_to is None else _checks.path(persist_to, "persist_to")
+    if folder is not None:
+        _checks.file_stem(name)
     text = _checks.json_text(data)
     try:
         displaced = core.py_save(name, text, tier)
     except ValueError as error:
         # The native message names its own parameter, data_json.
         raise ValueError(str(error).replace("data_json is not valid JSON", "data is not valid JSON", 1)) from None
-    _checks.remember_saved(name)
+    if folder is not None:
+        # JSON text is kept as given, so the file holds exactly what was stored; values are laid out
+        # one member a line, as the bundled datasheets are.
+        document = text if isinstance(data, str) else json.dumps(json.loads(text), indent=2, ensure_ascii=False)
+        path = os.path.join(folder, _checks.tier_name(tier), name + ".json")
+        _files.write_text(path, document if document.endswith("\n") else document + "\n")
     return displaced
 
 
@@ -75,3 +114,105 @@ def list_tiers() -> list[str]:
     ['alloy', 'amino_acid', 'atom']
     """
     return sorted(core.py_list_tiers())
+
+
+def entries(tier: str | None = None) -> list[str]:
+    """The names of the entries in `tier`, or in every tier, sorted and each listed once; entries
+    loaded from data folders and saved in this process included.
+
+    >>> "Fe" in entries("atom"), "Fe" in entries("alloys")
+    (True, False)
+    """
+    if tier is not None:
+        _checks.tier(tier)
+    return ext.entry_names(tier)
+
+
+def search(text: str, tier: str | None = None) -> list[str]:
+    """The names of the entries whose name, symbol or one of whose aliases contains `text`, case
+    ignored; sorted, in `tier` or in every tier.
+
+    >>> "Fe" in search("IRON")  # Fe's alias "Iron"
+    True
+    """
+    if not isinstance(text, str):
+        raise TypeError(f"text must be a str such as 'steel', not {type(text).__name__}")
+    if tier is not None:
+        _checks.tier(tier)
+    return ext.search_names(text, tier)
+
+
+@dataclass(frozen=True)
+class LoadedEntry:
+    """An entry that :func:`load` stored."""
+
+    tier: str
+    name: str
+    replaced: bool  # the tier held an entry of that name, which this one replaced
+
+
+@dataclass(frozen=True)
+class SkippedFile:
+    """A file (or a misnamed tier folder) that :func:`load` left out, and why."""
+
+    path: str
+    reason: str
+
+
+@dataclass(frozen=True)
+class LoadReport:
+    """What :func:`load` stored and what it left out."""
+
+    loaded: list[LoadedEntry]
+    skipped: list[SkippedFile]
+
+
+class DataFolderWarning(UserWarning):
+    """A problem in a data folder loaded at import: a file left out, or a folder that cannot be read."""
+
+
+def load(path: PathLike, *, progress: Progress | None = None) -> LoadReport:
+    """Loads the data folder `path` (``<tier>/<name>.json`` files, read in parallel) into the
+    registry, replacing entries of the same name and tier, and reports every entry stored and
+    every datasheet file left out with the reason (invalid JSON with its line and column, not
+    UTF-8, unreadable, an upper-case ``.JSON``), as well as tier folders spelled otherwise than
+    the tier. Other files are ignored. A missing folder raises FileNotFoundError. `progress`, when
+    given, is called with (0, 1) as the loading starts and (1, 1) when it is done.
+
+    >>> import os
+    >>> os.makedirs("lab/ceramic")
+    >>> with open("lab/ceramic/Example glaze.json", "w") as file:
+    ...     file.write('{"Density_kg_m3": 2400}')
+    23
+    >>> with open("lab/ceramic/broken.json", "w") as file:
+    ...     file.write('{"Density_kg_m3": }')
+    19
+    >>> report = load("lab")
+    >>> report.loaded
+    [LoadedEntry(tier='ceramic', name='Example glaze', replaced=False)]
+    >>> report.skipped[0].reason
+    'not valid JSON: expected value at line 1 column 19'
+    """
+    folder = _checks.path(path)
+    with _progress.reporting(_progress.callback(progress), 1):
+        result = ext.load_directory(folder)
+    return LoadReport(
+        loaded=[LoadedEntry(tier, name, replaced) for tier, name, replaced in result["loaded"]],  # type: ignore[misc]
+        skipped=[SkippedFile(file, reason) for file, reason in result["skipped"]],  # type: ignore[misc]
+    )
+
+
+def _load_data_folders() -> None:
+    """Loads every folder CORVALITH_DATA names, in order. Runs at import, which nothing here may
+    fail: each problem becomes a DataFolderWarning naming the file and the reason."""
+    for folder in os.environ.get(DATA_PATH_VARIABLE, "").split(os.pathsep):
+        if not folder:
+            continue
+        try:
+            report = load(folder)
+        except Exception as error:  # a missing or unreadable folder, whatever the platform says
+            warnings.warn(f"{DATA_PATH_VARIABLE}: {error}", DataFolderWarning, stacklevel=2)
+            continue
+        for skipped in report.skipped:
+            warnings.warn(f"{DATA_PATH_VARIABLE}: skipped {skipped.path}: {skipped.reason}", DataFolderWarning,
+                          stacklevel=2)

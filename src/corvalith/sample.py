@@ -1,15 +1,20 @@
-"""Reading one property of a material, at a point and at an observation scale."""
+"""Reading one property of a material, at a point and at an observation scale, or over a voxel
+grid as a numpy array."""
 
 from __future__ import annotations
 
 from typing import Any, SupportsFloat
 
+import numpy as np
+import numpy.typing as npt
+
 from corvalith import _checks
 from corvalith import _corvalith_core as core
-from corvalith._checks import PointLike
+from corvalith import _corvalith_ext as ext
+from corvalith._checks import BoundsLike, PointLike
 from corvalith._plots import plot_slice
 
-__all__ = ["data_sheet", "plot_slice", "sample"]
+__all__ = ["data_sheet", "phase_grid", "plot_slice", "property_grid", "sample"]
 
 
 def sample(
@@ -56,3 +61,57 @@ def data_sheet(name: str) -> Any:
     """
     _checks.entry_name(name)
     return _checks.entry(name)
+
+
+def property_grid(
+    name: str,
+    property: str,
+    bounds: BoundsLike,
+    voxel_size: SupportsFloat,
+    scale_m: SupportsFloat | None = None,
+) -> npt.NDArray[np.float64]:
+    """`property` at the centre of every voxel of the box ``((x0, y0, z0), (x1, y1, z1))``, as
+    a float64 array of shape (nx, ny, nz) (ceil(extent / voxel_size) voxels per axis, at least
+    one): ``grid[i, j, k]`` is the voxel at ``(x0 + (i + 0.5) * voxel_size, y0 + ..., z0 + ...)``.
+
+    The values are those the volume exporters write, sampled at `scale_m` (the voxel size when
+    None); a phase without the property gives 0 where it is found. A property that no voxel has is
+    a KeyError naming the entry's properties, and a box too large to hold a MemoryError giving the
+    voxel counts, before anything is allocated. The array is a view of the native grid: no copy.
+
+    >>> grid = property_grid("Fe", "Density_kg_m3", ((0, 0, 0), (0.003, 0.002, 0.001)), 0.001)
+    >>> grid.shape, grid.dtype, float(grid[2, 1, 0])
+    ((3, 2, 1), dtype('float64'), 7874.0)
+    """
+    _checks.entry_name(name)
+    _checks.property_name(property)
+    box = _checks.bounds(bounds)
+    size = _checks.voxel_size(voxel_size)
+    scale = _checks.optional_number(scale_m, "scale_m")
+    try:
+        return np.asarray(ext.property_grid(name, property, box, size, scale))
+    except KeyError as error:
+        failure = error
+    _checks.has_properties(repr(name), [property], _checks.sampled_properties(_checks.entry(name)))
+    raise failure
+
+
+def phase_grid(
+    name: str, bounds: BoundsLike, voxel_size: SupportsFloat, scale_m: SupportsFloat | None = None
+) -> tuple[npt.NDArray[np.uint32], list[str]]:
+    """The phase found at the centre of every voxel, as a uint32 array of shape (nx, ny, nz)
+    indexed like :func:`property_grid`'s, and the phase names its values index. The phases are
+    those the mesh and volume exporters draw, in cells of side `scale_m` (the voxel size when
+    None); a material of one phase is all 0, named by the material.
+
+    >>> grid, phases = phase_grid("Fe", ((0, 0, 0), (0.002, 0.002, 0.002)), 0.001)
+    >>> grid.shape, grid.dtype, phases
+    ((2, 2, 2), dtype('uint32'), ['Fe'])
+    """
+    _checks.entry_name(name)
+    box = _checks.bounds(bounds)
+    size = _checks.voxel_size(voxel_size)
+    scale = _checks.optional_number(scale_m, "scale_m")
+    _checks.entry(name)
+    grid, phases = ext.phase_grid(name, box, size, scale)
+    return np.asarray(grid), phases

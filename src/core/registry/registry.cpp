@@ -31,6 +31,13 @@ public:
         return it == terms_.end() ? nullptr : &*it->second.begin();
     }
 
+    // Adds to `names` the entries of every term that contains `part`.
+    void collect_containing(std::string_view part, std::set<std::string>& names) const {
+        for (const auto& [term, carriers] : terms_) {
+            if (term.find(part) != std::string::npos) names.insert(carriers.begin(), carriers.end());
+        }
+    }
+
 private:
     std::unordered_map<std::string, std::set<std::string>> terms_;
 };
@@ -177,6 +184,34 @@ std::size_t Registry::entry_count(Tier tier) const {
     const TierStore& store = state_->tiers[static_cast<std::size_t>(tier)];
     std::shared_lock tier_lock(store.mutex);
     return store.entries.size();
+}
+
+std::vector<std::string> Registry::entry_names(std::optional<Tier> scope) const {
+    std::shared_lock registry_lock(state_->lock);
+    std::set<std::string> names;
+    for (std::size_t t = 0; t < TIER_COUNT; ++t) {
+        if (scope && static_cast<std::size_t>(*scope) != t) continue;
+        const TierStore& tier = state_->tiers[t];
+        std::shared_lock tier_lock(tier.mutex);
+        for (const auto& [name, entry] : tier.entries) names.insert(name);
+    }
+    return {names.begin(), names.end()};
+}
+
+std::vector<std::string> Registry::search_names(std::string_view text, std::optional<Tier> scope) const {
+    std::shared_lock registry_lock(state_->lock);
+    // The indexes already hold every name, symbol and alias lower-cased, each term once.
+    const std::string lowered = text::to_lower(text);
+    std::set<std::string> names;
+    for (std::size_t t = 0; t < TIER_COUNT; ++t) {
+        if (scope && static_cast<std::size_t>(*scope) != t) continue;
+        const TierStore& tier = state_->tiers[t];
+        std::shared_lock tier_lock(tier.mutex);
+        for (const NameIndex* index : {&tier.lower_names, &tier.lower_symbols, &tier.lower_aliases}) {
+            index->collect_containing(lowered, names);
+        }
+    }
+    return {names.begin(), names.end()};
 }
 
 Registry& DATA() {

@@ -48,6 +48,13 @@ public:
     // Entries held by one tier (for diagnostics and the demo).
     std::size_t entry_count(Tier tier) const;
 
+    // Names held by the tier, or by any tier when there is none; byte-wise sorted, each once.
+    std::vector<std::string> entry_names(std::optional<Tier> scope) const;
+
+    // Names of the entries whose name, symbol or one of whose aliases (the members the lenient
+    // lookup reads) contains `text`, all compared after full Unicode lower-casing. Sorted, each once.
+    std::vector<std::string> search_names(std::string_view text, std::optional<Tier> scope) const;
+
 private:
     struct State;
     std::unique_ptr<State> state_;

@@ -64,6 +64,25 @@ std::vector<std::string> phase_list(const json::Value& entry) {
     return phases;
 }
 
+// Calls store(voxel, phase) for every voxel in flat order, with the position in
+// `fractions.names` of the phase picked for the cell (of side `cell`) holding the voxel's centre.
+template <class Store>
+void pick_phases(const GridDims& dims, const Bounds& bounds, double voxel_size, double cell,
+                 const PhaseFractions& fractions, Store&& store) {
+    const std::vector<std::int64_t> xs = axis_cells(axis_centres(dims.nx, voxel_size, bounds.min[0]), cell);
+    const std::vector<std::int64_t> ys = axis_cells(axis_centres(dims.ny, voxel_size, bounds.min[1]), cell);
+    const std::vector<std::int64_t> zs = axis_cells(axis_centres(dims.nz, voxel_size, bounds.min[2]), cell);
+    std::size_t voxel = 0;
+    for (const std::int64_t x : xs) {
+        // FNV-1a runs byte by byte, so the hash state after x (and after x, y) serves every voxel behind it.
+        const std::uint64_t after_x = fnv1a_append(FNV_OFFSET_BASIS, x);
+        for (const std::int64_t y : ys) {
+            const std::uint64_t after_y = fnv1a_append(after_x, y);
+            for (const std::int64_t z : zs) store(voxel++, fractions.pick(fnv1a_append(after_y, z)));
+        }
+    }
+}
+
 // Fills map.grid with the phase of every voxel. When the entry's fractions cannot choose a phase
 // every per-voxel choice would fail alike, so the grid keeps its zeros.
 void fill_phases(PhaseMap& map, const json::Value& entry, const Bounds& bounds, double voxel_size, double cell) {
@@ -77,20 +96,18 @@ void fill_phases(PhaseMap& map, const json::Value& entry, const Bounds& bounds, 
         const bool listed = found != map.phases.end() && *found == name;
         positions.push_back(listed ? static_cast<std::int32_t>(found - map.phases.begin()) : 0);
     }
+    pick_phases(map.dims, bounds, voxel_size, cell, *fractions,
+                [&](std::size_t voxel, std::size_t phase) { map.grid[voxel] = positions[phase]; });
+}
 
-    const GridDims& dims = map.dims;
-    const std::vector<std::int64_t> xs = axis_cells(axis_centres(dims.nx, voxel_size, bounds.min[0]), cell);
-    const std::vector<std::int64_t> ys = axis_cells(axis_centres(dims.ny, voxel_size, bounds.min[1]), cell);
-    const std::vector<std::int64_t> zs = axis_cells(axis_centres(dims.nz, voxel_size, bounds.min[2]), cell);
-    std::size_t voxel = 0;
-    for (const std::int64_t x : xs) {
-        // FNV-1a runs byte by byte, so the hash state after x (and after x, y) serves every voxel behind it.
-        const std::uint64_t after_x = fnv1a_append(FNV_OFFSET_BASIS, x);
-        for (const std::int64_t y : ys) {
-            const std::uint64_t after_y = fnv1a_append(after_x, y);
-            for (const std::int64_t z : zs) map.grid[voxel++] = positions[fractions->pick(fnv1a_append(after_y, z))];
-        }
-    }
+// The values of an entry sampled phase by phase: each voxel takes its phase's value, 0.0 for a
+// phase without one, as sampling voxel by voxel would give.
+void fill_phase_values(std::vector<double>& values, const GridDims& dims, const Bounds& bounds, double voxel_size,
+                       const CellPhases& phases) {
+    std::vector<double> by_phase;
+    for (const Result<double>& value : phases.values) by_phase.push_back(value ? *value : 0.0);
+    pick_phases(dims, bounds, voxel_size, phases.cell, phases.fractions,
+                [&](std::size_t voxel, std::size_t phase) { values[voxel] = by_phase[phase]; });
 }
 
 }  // namespace
@@ -141,18 +158,11 @@ Result<std::vector<double>> voxel_sample(std::string_view name, std::string_view
 
     // One scale serves every voxel, so how the entry is sampled is decided once.
     const PreparedSampler sampler(*entry, property, scale_m.value_or(voxel_size));
-    const std::vector<double> xs = axis_centres(dims.nx, voxel_size, bounds.min[0]);
-    const std::vector<double> ys = axis_centres(dims.ny, voxel_size, bounds.min[1]);
-    const std::vector<double> zs = axis_centres(dims.nz, voxel_size, bounds.min[2]);
-    std::size_t voxel = 0;
-    for (const double x : xs) {
-        for (const double y : ys) {
-            for (const double z : zs) {
-                const Result<double> value = sampler.at(Point{x, y, z});
-                if (value) values[voxel] = *value;
-                ++voxel;
-            }
-        }
+    if (const CellPhases* phases = sampler.cell_phases()) {
+        fill_phase_values(values, dims, bounds, voxel_size, *phases);
+    } else if (const Result<double> value = sampler.at(Point{0.0, 0.0, 0.0})) {
+        // The result does not depend on the point: one value for every voxel.
+        std::fill(values.begin(), values.end(), *value);
     }
     return values;
 }

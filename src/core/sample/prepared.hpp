@@ -22,6 +22,14 @@ public:
 
     Result<double> at(const Point& point) const;
 
+    // The failure that every point gives, if there is one (a property the entry does not have in
+    // any phase, say); nothing when some point can be sampled.
+    std::optional<Failure> failure_everywhere() const;
+
+    // The cell phases whose pick gives at()'s result, when the result depends on the point;
+    // callers that visit many cells in order can hash them faster than at() does one by one.
+    const CellPhases* cell_phases() const { return std::get_if<CellPhases>(&plan_); }
+
 private:
     // Everything but cell phases gives one result wherever the point is.
     struct PointFree {

@@ -21,16 +21,8 @@ def version_text() -> str:
     return f"corvalith {corvalith.__version__} (native module {core.version_native()})"
 
 
-def _needs(function: str) -> Any:
-    found = getattr(get, function, None)
-    if found is None:
-        raise RuntimeError(f"this build of corvalith has no corvalith.get.{function}; reinstall a newer corvalith")
-    return found
-
-
 def tier_counts() -> dict[str, int]:
-    entries = _needs("entries")
-    return {tier: len(entries(tier)) for tier in TIER_ORDER}
+    return {tier: len(get.entries(tier)) for tier in TIER_ORDER}
 
 
 def tiers(args: argparse.Namespace) -> Output:
@@ -43,11 +35,11 @@ def _names(found: list[str]) -> Output:
 
 
 def list_names(args: argparse.Namespace) -> Output:
-    return _names(_needs("entries")(args.tier))
+    return _names(get.entries(args.tier))
 
 
 def search(args: argparse.Namespace) -> Output:
-    return _names(_needs("search")(args.text, args.tier))
+    return _names(get.search(args.text, args.tier))
 
 
 def get_entry(args: argparse.Namespace) -> Output:
@@ -61,7 +53,7 @@ def get_entry(args: argparse.Namespace) -> Output:
 
 def load(args: argparse.Namespace) -> Output:
     with ProgressBar("loading") as bar:
-        report = _needs("load")(args.directory, progress=bar)
+        report = get.load(args.directory, progress=bar)
     loaded = [{"tier": entry.tier, "name": entry.name, "replaced": entry.replaced} for entry in report.loaded]
     skipped = [{"path": entry.path, "reason": entry.reason} for entry in report.skipped]
     lines = [f"{args.directory}: {len(loaded)} datasheets loaded, {len(skipped)} files skipped"]

@@ -1,0 +1,19 @@
+# Type stubs of the native companion module.
+import os
+from typing import final
+
+_Point = tuple[float, float, float]
+_Bounds = tuple[_Point, _Point]
+_Path = str | bytes | os.PathLike[str] | os.PathLike[bytes]
+
+@final
+class Grid:
+    def __buffer__(self, flags: int, /) -> memoryview: ...
+
+def entry_names(tier: str | None = None) -> list[str]: ...
+def search_names(text: str, tier: str | None = None) -> list[str]: ...
+def load_directory(root: _Path) -> dict[str, list[tuple[str, str, bool]] | list[tuple[str, str]]]: ...
+def property_grid(
+    name: str, property: str, bounds: _Bounds, voxel_size: float, scale_m: float | None = None
+) -> Grid: ...
+def phase_grid(name: str, bounds: _Bounds, voxel_size: float, scale_m: float | None = None) -> tuple[Grid, list[str]]: ...

@@ -1,0 +1,16 @@
+// The method definitions of the companion module, one group per file; module.cpp lists them.
+#pragma once
+
+#include "pyfacade/python.hpp"
+
+namespace corvalith::ext {
+
+// registry_entries.cpp
+extern PyMethodDef entry_names_def;
+extern PyMethodDef search_names_def;
+extern PyMethodDef load_directory_def;
+// grid_entries.cpp
+extern PyMethodDef property_grid_def;
+extern PyMethodDef phase_grid_def;
+
+}  // namespace corvalith::ext
