@@ -14,6 +14,15 @@ def corvalith(*args: str, cwd: Path | None = None) -> subprocess.CompletedProces
                           timeout=300)
 
 
+def fresh(expression: str) -> Any:
+    """The value of a Python expression over corvalith in a new process: what the command sees,
+    without the entries other tests saved into this process's registry."""
+    code = f"import json, corvalith, corvalith.get as get; print(json.dumps({expression}))"
+    result = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, timeout=300)
+    assert result.returncode == 0, result.stderr
+    return json.loads(result.stdout)
+
+
 def json_line(data: Any) -> str:
     """The exact --json output for `data`: one line of JSON, non-ASCII kept as it is."""
     return json.dumps(data, ensure_ascii=False) + "\n"

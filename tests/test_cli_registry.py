@@ -11,7 +11,7 @@ import pytest
 
 import corvalith
 from cli_run import corvalith as run
-from cli_run import json_line, succeeded
+from cli_run import fresh, json_line, succeeded
 from corvalith import _corvalith_core as core
 from corvalith import get
 from corvalith.cli import _message
@@ -65,20 +65,21 @@ def test_demo_shows_the_version_the_tiers_and_one_datasheet() -> None:
 
 
 def test_tiers_count_each_tiers_entries() -> None:
-    counts = {tier: len(get.entries(tier)) for tier in get.list_tiers()}
+    counts = fresh("{tier: len(get.entries(tier)) for tier in get.list_tiers()}")
     assert succeeded(run("tiers", "--json")) == json_line({tier: counts[tier] for tier in TIER_ORDER})
     rows = [line.split() for line in succeeded(run("tiers")).splitlines()[1:]]
     assert {tier: int(count) for tier, count in rows} == counts
 
 
 @pytest.mark.parametrize("args, expected", [
-    (["list"], lambda: get.entries()),
-    (["list", "atom"], lambda: get.entries("atom")),
-    (["search", "fe"], lambda: get.search("fe")),
-    (["search", "1crn", "--tier", "protein"], lambda: get.search("1crn", "protein")),
+    (["list"], "get.entries()"),
+    (["list", "atom"], "get.entries('atom')"),
+    (["search", "fe"], "get.search('fe')"),
+    (["search", "1crn", "--tier", "protein"], "get.search('1crn', 'protein')"),
 ])
-def test_list_and_search_print_names_one_a_line(args: list[str], expected: object) -> None:
-    names = expected()  # type: ignore[operator]
+def test_list_and_search_print_names_one_a_line(args: list[str], expected: str) -> None:
+    names = fresh(expected)
+    assert names
     assert succeeded(run(*args)) == "".join(f"{name}\n" for name in names)
     assert succeeded(run(*args, "--json")) == json_line(names)
 
