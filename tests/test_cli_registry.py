@@ -90,14 +90,14 @@ def test_load_reports_each_files_problem_and_fails(tmp_path: Path) -> None:
     (tmp_path / "atom" / "broken.json").write_text("{")
     result = run("load", str(tmp_path), "--json")
     assert result.returncode == 1
-    assert result.stderr == f"corvalith: 1 files in {tmp_path} cannot be loaded\n"
+    assert result.stderr == f"corvalith: {tmp_path}: skipped 1 of its datasheet files, see the report\n"
     broken = str(tmp_path / "atom" / "broken.json")
     assert result.stdout == json_line({
         "loaded": [{"tier": "atom", "name": "Unobtainium", "replaced": False}],
         "skipped": [{"path": broken, "reason": "not valid JSON: EOF while parsing an object at line 1 column 1"}],
     })
     (tmp_path / "atom" / "broken.json").unlink()
-    assert succeeded(run("load", str(tmp_path))) == f"{tmp_path}: 1 datasheets loaded, 0 files skipped\n  atom/Unobtainium\n"
+    assert succeeded(run("load", str(tmp_path))) == f"{tmp_path}: loaded 1, skipped 0\n  atom/Unobtainium\n"
 
 
 TIERS = "subatomic, atom, molecule, alloy, ceramic, composite, amino_acid, protein, cell, cell_component, nucleic_acid, biomaterial"

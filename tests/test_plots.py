@@ -76,8 +76,8 @@ def test_without_matplotlib_the_message_says_what_to_install() -> None:
 
 
 @pytest.mark.parametrize("axis, index, title", [
-    ("z", None, "Fe: z = 0.0015 m (voxel 1 of 3)"),
-    ("x", 0, "Fe: x = 0.0005 m (voxel 0 of 4)"),
+    ("z", None, "Fe: z = 1.5 mm (voxel 1 of 3)"),
+    ("x", 0, "Fe: x = 0.5 mm (voxel 0 of 4)"),
 ])
 def test_plot_slice_writes_a_png(tmp_path: Path, axis: str, index: int | None, title: str) -> None:
     bounds = ((0.0, 0.0, 0.0), (0.004, 0.002, 0.003))

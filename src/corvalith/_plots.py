@@ -154,12 +154,22 @@ def plot_slice(
     first, second = (a for a in range(3) if a != across)
     size = _checks.voxel_size(voxel_size)
     position = box[0][across] + (chosen + 0.5) * size
+    unit, per_metre = _length_unit(max(abs(v) for corner in box for v in corner) or size)
     figure = _figure(6.0, 5.0)
     axes = figure.add_subplot()
     # The plane is indexed [first][second]; the picture puts the first axis across.
-    extent = (box[0][first], box[0][first] + plane.shape[0] * size, box[0][second], box[0][second] + plane.shape[1] * size)
+    extent = [per_metre * v for v in (box[0][first], box[0][first] + plane.shape[0] * size,
+                                      box[0][second], box[0][second] + plane.shape[1] * size)]
     image = axes.imshow(plane.T, origin="lower", extent=extent, interpolation="nearest", aspect="equal")
-    figure.colorbar(image, ax=axes, label=property)
-    axes.set(xlabel=f"{AXES[first]} (m)", ylabel=f"{AXES[second]} (m)",
-             title=f"{name}: {axis} = {position:.6g} m (voxel {chosen} of {count})")
+    figure.colorbar(image, ax=axes, label=property, shrink=0.8)
+    axes.set(xlabel=f"{AXES[first]} ({unit})", ylabel=f"{AXES[second]} ({unit})",
+             title=f"{name}: {axis} = {position * per_metre:.6g} {unit} (voxel {chosen} of {count})")
     return _saved(figure, path)
+
+
+def _length_unit(largest_m: float) -> tuple[str, float]:
+    """The unit that shows lengths up to `largest_m` with few digits, and its count per metre."""
+    for unit, per_metre in (("m", 1.0), ("mm", 1e3), ("µm", 1e6)):
+        if largest_m * per_metre >= 1.0:
+            return unit, per_metre
+    return "nm", 1e9

@@ -56,11 +56,11 @@ def load(args: argparse.Namespace) -> Output:
         report = get.load(args.directory, progress=bar)
     loaded = [{"tier": entry.tier, "name": entry.name, "replaced": entry.replaced} for entry in report.loaded]
     skipped = [{"path": entry.path, "reason": entry.reason} for entry in report.skipped]
-    lines = [f"{args.directory}: {len(loaded)} datasheets loaded, {len(skipped)} files skipped"]
+    lines = [f"{args.directory}: loaded {len(loaded)}, skipped {len(skipped)}"]
     lines += [f"  {entry['tier']}/{entry['name']}" + (" (replaces a bundled one)" if entry["replaced"] else "")
               for entry in loaded]
     lines += [f"skipped {entry['path']}: {entry['reason']}" for entry in skipped]
-    problem = f"{len(skipped)} files in {args.directory} cannot be loaded" if skipped else None
+    problem = f"{args.directory}: skipped {len(skipped)} of its datasheet files, see the report" if skipped else None
     return Output({"loaded": loaded, "skipped": skipped}, "\n".join(lines), problem)
 
 
