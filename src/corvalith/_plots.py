@@ -158,8 +158,9 @@ def plot_slice(
     figure = _figure(6.0, 5.0)
     axes = figure.add_subplot()
     # The plane is indexed [first][second]; the picture puts the first axis across.
-    extent = [per_metre * v for v in (box[0][first], box[0][first] + plane.shape[0] * size,
-                                      box[0][second], box[0][second] + plane.shape[1] * size)]
+    x0, y0 = box[0][first], box[0][second]
+    extent = (per_metre * x0, per_metre * (x0 + plane.shape[0] * size),
+              per_metre * y0, per_metre * (y0 + plane.shape[1] * size))
     image = axes.imshow(plane.T, origin="lower", extent=extent, interpolation="nearest", aspect="equal")
     figure.colorbar(image, ax=axes, label=property, shrink=0.8)
     axes.set(xlabel=f"{AXES[first]} ({unit})", ylabel=f"{AXES[second]} ({unit})",
