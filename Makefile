@@ -40,7 +40,7 @@ install: $(BUILD_TOOLS)
 # between `make demo` and `make test` recompiles nothing.
 install-test: $(BUILD_TOOLS)
 	$(VPY) -m pip install --quiet --no-build-isolation -C cmake.define.CORVALITH_WERROR=ON \
-		-C 'build-dir=build/{wheel_tag}-werror' '.[test]'
+		-C 'build-dir=build/{wheel_tag}-werror' '.[test,datagen]'
 
 install-bench: $(BUILD_TOOLS)
 	$(VPY) -m pip install --quiet --no-build-isolation '.[bench]'

@@ -20,7 +20,7 @@ from reference.alloy import DEFAULT_POOL, reference_optimize_alloy  # noqa: E402
 
 TARGETS = [
     {"property": "Density_kg_m3", "min_value": 7000.0, "max_value": 8600.0, "weight": 0.001},
-    {"property": "YoungsModulus_GPa", "min_value": 195.0, "max_value": None, "weight": 0.01},
+    {"property": "SpecificHeat_J_kgK", "min_value": 440.0, "max_value": None, "weight": 0.01},
     {"property": "MeltingPoint_K", "min_value": 1750.0, "max_value": None, "weight": 0.001},
 ]
 

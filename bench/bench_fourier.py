@@ -1,10 +1,11 @@
-"""Fourier baking of a two-phase material on 16^3, 32^3 and 64^3 grids.
+"""Fourier baking of a two-phase material on 16^3, 32^3, 64^3 and 128^3 grids.
 
 Prints the time of py_bake_fourier (sampling included) beside two routes over the same samples:
 a direct sum (one cosine and sine per cell and term, numpy-vectorised per term; timed on a slice
-of the terms and scaled up where the whole sum would take too long) and numpy.fft.fftn followed
-by the same enumeration and truncation. Also prints the largest deviation of our terms from the
-FFT route, relative to the largest amplitude.
+of the terms and scaled up where the whole sum would take too long; skipped at 128^3) and the
+numpy route: numpy.fft.fftn followed by the same enumeration and truncation and the same list of
+term dicts built in Python. The numpy route is handed the samples for free. Also prints the
+largest deviation of our terms from the numpy route's, relative to the largest amplitude.
 """
 
 from __future__ import annotations
@@ -25,7 +26,8 @@ from timing import median_time  # noqa: E402
 ENTRY = "BenchFourierPhases"
 PROPERTY = "density"
 CELL_M = 0.001  # sampling scale below 1 cm, so the Voronoi cells show
-GRIDS = (16, 32, 64)
+GRIDS = (16, 32, 64, 128)
+DIRECT_UP_TO = 64  # larger grids skip the direct sum
 RUNS = 3
 DIRECT_FULL_TERMS = 3000  # up to this many terms the direct sum runs whole
 DIRECT_TERMS_TIMED = 400  # otherwise this many evenly spread terms are timed and scaled up
@@ -53,6 +55,13 @@ def fft_route(samples: np.ndarray, threshold: float) -> tuple[np.ndarray, np.nda
     return waves[keep], amplitude[keep], phase[keep]
 
 
+def numpy_route(samples: np.ndarray, threshold: float) -> list[dict[str, float | int]]:
+    """The FFT route with the result our bake returns: one dict per kept term."""
+    waves, amplitude, phase = fft_route(samples, threshold)
+    return [{"n": n, "m": m, "l": l, "amplitude": a, "phase": p}
+            for (n, m, l), a, p in zip(waves.tolist(), amplitude.tolist(), phase.tolist())]
+
+
 def direct_route_seconds(samples: np.ndarray) -> tuple[float, bool]:
     """Seconds for the whole direct sum, and whether it was extrapolated from a slice of terms."""
     v = (samples - samples.mean()).ravel()
@@ -76,11 +85,9 @@ def direct_route_seconds(samples: np.ndarray) -> tuple[float, bool]:
 
 def sample_grid(size: int) -> np.ndarray:
     """The values our bake samples: py_sample at every cell centre with the cell scale."""
-    samples = np.zeros((size, size, size))
-    for index in np.ndindex(*samples.shape):
-        centre = tuple((i + 0.5) * CELL_M for i in index)
-        samples[index] = core.py_sample(ENTRY, PROPERTY, centre, CELL_M)
-    return samples
+    centres = [(i + 0.5) * CELL_M for i in range(size)]
+    values = [core.py_sample(ENTRY, PROPERTY, (x, y, z), CELL_M) for x in centres for y in centres for z in centres]
+    return np.array(values).reshape(size, size, size)
 
 
 def main() -> None:
@@ -95,7 +102,7 @@ def main() -> None:
         }),
         "alloy",
     )
-    print(f"{'grid':>6} {'ours s':>9} {'none kept s':>12} {'direct s':>11} {'ratio':>8} {'numpy.fft s':>12} "
+    print(f"{'grid':>6} {'ours s':>9} {'none kept s':>12} {'direct s':>11} {'ratio':>8} {'numpy s':>12} "
           f"{'ratio':>7} {'max dev':>9} {'kept':>13}")
     for size in GRIDS:
         bounds = ((0.0, 0.0, 0.0), (size * CELL_M,) * 3)
@@ -103,8 +110,11 @@ def main() -> None:
         # A threshold above 1 keeps no term: sampling and transform without building the result's dicts.
         bare, _ = median_time(lambda: core.py_bake_fourier(ENTRY, PROPERTY, bounds, (size,) * 3, 1.5), RUNS)
         samples = sample_grid(size)
-        fft, (waves, amplitude, phase) = median_time(lambda: fft_route(samples, THRESHOLD), RUNS)
-        direct, extrapolated = direct_route_seconds(samples)
+        fft, term_dicts = median_time(lambda: numpy_route(samples, THRESHOLD), RUNS)
+        waves = np.array([(t["n"], t["m"], t["l"]) for t in term_dicts], dtype=np.int64).reshape(-1, 3)
+        amplitude = np.array([t["amplitude"] for t in term_dicts])
+        phase = np.array([t["phase"] for t in term_dicts])
+        direct, extrapolated = direct_route_seconds(samples) if size <= DIRECT_UP_TO else (float("nan"), False)
 
         terms = bake["coefficients"]
         ours_waves = np.array([(t["n"], t["m"], t["l"]) for t in terms], dtype=np.int64).reshape(-1, 3)
@@ -117,9 +127,10 @@ def main() -> None:
               f"{direct / ours:8.1f} {fft:12.4f} {fft / ours:7.2f} {deviation} "
               f"{len(terms):>6}/{len(wave_numbers(size, size, size)):<6}")
     print("ratio = baseline time / our time (sampling included); none kept = our bake with threshold 1.5;")
+    print("numpy = fftn, enumeration, truncation and the list of term dicts, from the samples;")
     print(f"kept = terms kept at threshold {THRESHOLD} / all terms;")
     print(f"* = extrapolated from {DIRECT_TERMS_TIMED} evenly spread terms; the baselines start from the samples;")
-    print("max dev = largest difference of our terms from the FFT route's, over the largest amplitude")
+    print("max dev = largest difference of our terms from the numpy route's, over the largest amplitude")
 
 
 if __name__ == "__main__":

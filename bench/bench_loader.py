@@ -1,7 +1,9 @@
-"""Start-up load of 20,000 datasheet files (about 1 KB each).
+"""Start-up load of 20,000 datasheet files (about 1 KB each), and of one 200 MB array.
 
 Prints the import time of the extension over a generated data root beside a pure-Python loader
-of the same files (json module, same skip rules, one process) and beside merely reading them.
+of the same files (json module, same skip rules, one process), the same loader with orjson, and
+merely reading them. Then the peak memory of importing the extension over a root holding one
+valid 200 MB JSON array, beside the file's size (the peak of a bare interpreter is subtracted).
 """
 
 from __future__ import annotations
@@ -83,6 +85,12 @@ for tier in {tiers!r}:
 print(time.perf_counter() - start)
 """
 
+ORJSON = PURE_PYTHON.replace("import json,", "import orjson,").replace(
+    """with open(os.path.join(directory, name), encoding="utf-8") as handle:
+                entries[stem] = json.load(handle)""",
+    """with open(os.path.join(directory, name), "rb") as handle:
+                entries[stem] = orjson.loads(handle.read())""")
+
 READ_ONLY = """
 import os, time
 root = {root!r}
@@ -96,6 +104,44 @@ print(time.perf_counter() - start)
 """
 
 
+BIG_ARRAY_BYTES = 200_000_000
+
+PEAK = """
+import resource
+{body}
+print(resource.getrusage(resource.RUSAGE_SELF).ru_maxrss * 1024)
+"""
+
+
+def build_big_root(base: Path) -> int:
+    """One atom file holding an array of floats of about BIG_ARRAY_BYTES; returns its size."""
+    package = base / "corvalith"
+    package.mkdir()
+    (package / "__init__.py").write_text("")
+    extension = Path(core.__file__)
+    (package / extension.name).symlink_to(extension)
+    root = package / "data" / "active" / "atom"
+    root.mkdir(parents=True)
+    rng = random.Random(11)
+    chunk = ",".join(repr(rng.uniform(-1e3, 1e3)) for _ in range(100_000))
+    path = root / "Big.json"
+    with path.open("w") as handle:
+        handle.write("[")
+        written = 0
+        while written < BIG_ARRAY_BYTES:
+            handle.write(("," if written else "") + chunk)
+            written += len(chunk) + 1
+        handle.write("]")
+    return path.stat().st_size
+
+
+def peak_bytes(base: Path, body: str) -> int:
+    env = dict(os.environ, PYTHONPATH=str(base))
+    result = subprocess.run([sys.executable, "-c", PEAK.format(body=body)], env=env, cwd=base, capture_output=True,
+                            text=True, check=True)
+    return int(result.stdout)
+
+
 def main() -> None:
     with tempfile.TemporaryDirectory() as temporary:
         base = Path(temporary)
@@ -104,10 +150,19 @@ def main() -> None:
         print(f"{FILES} files, {size / FILES:.0f} bytes each on average, median of {RUNS} runs")
         ours = time_subprocess(base, IMPORT)
         python = time_subprocess(base, PURE_PYTHON.format(root=str(root), tiers=TIERS))
+        fast_python = time_subprocess(base, ORJSON.format(root=str(root), tiers=TIERS))
         reading = time_subprocess(base, READ_ONLY.format(root=str(root), tiers=TIERS))
         print(f"import corvalith._corvalith_core : {ours * 1e3:8.1f} ms")
         print(f"pure-Python json loader         : {python * 1e3:8.1f} ms  (ours is {python / ours:.2f}x faster)")
+        print(f"pure-Python orjson loader       : {fast_python * 1e3:8.1f} ms  (ours is {fast_python / ours:.2f}x faster)")
         print(f"reading the files only          : {reading * 1e3:8.1f} ms  (ours costs {ours / reading:.2f}x that)")
+    with tempfile.TemporaryDirectory() as temporary:
+        base = Path(temporary)
+        size = build_big_root(base)
+        bare = peak_bytes(base, "")
+        ours_peak = peak_bytes(base, "import corvalith._corvalith_core") - bare
+        print(f"one {size / 1e6:.0f} MB array: import peak {ours_peak / 1e6:8.0f} MB above a bare interpreter "
+              f"({ours_peak / size:.2f}x the file's size)")
 
 
 if __name__ == "__main__":

@@ -68,7 +68,7 @@ def test_seed_zero_first_three_candidates_with_the_default_pool() -> None:
     ("targets", "base", "pool", "seed"),
     [
         ([{"property": "Density_kg_m3", "min_value": 7000.0, "max_value": 8600.0, "weight": 0.001}], "Fe", None, 1),
-        ([{"property": "YoungsModulus_GPa", "min_value": 190.0}, {"property": "MeltingPoint_K", "max_value": 1900}],
+        ([{"property": "SpecificHeat_J_kgK", "min_value": 440.0}, {"property": "MeltingPoint_K", "max_value": 1900}],
          "Fe", None, 2),
         ([{"property": "D", "min_value": 15.0, "weight": 2.0}], "AlloyTBase", TEST_POOL, 3),
         ([{"property": "E"}, {"property": "D", "max_value": 40.0, "weight": -1.0}], "AlloyTBase", TEST_POOL, 4),

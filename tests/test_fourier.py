@@ -236,7 +236,7 @@ def direct_bake(name: str, prop: str, bounds: tuple, grid: tuple[int, int, int],
 
 
 @pytest.mark.skipif(not hasattr(core, "py_sample"), reason="py_sample is not registered in this build")
-@pytest.mark.parametrize("grid", [(3, 4, 2), (5, 5, 5), (8, 6, 4)])
+@pytest.mark.parametrize("grid", [(3, 4, 2), (5, 5, 5), (8, 6, 4), (7, 1, 37), (12, 10, 9)])
 @pytest.mark.parametrize("prop", ["density", "hardness"])
 @pytest.mark.parametrize("threshold", [0.0, 0.3])
 def test_agrees_with_a_direct_sum_over_py_sample(grid: tuple[int, int, int], prop: str, threshold: float) -> None:

@@ -68,11 +68,13 @@ PyObject* pairs_to_dict(const std::vector<std::pair<std::string, double>>& pairs
     return dict.release();
 }
 
+ResultKey COMPOSITION_KEY{"composition"}, ESTIMATED_PROPERTIES_KEY{"estimated_properties"}, SCORE_KEY{"score"};
+
 PyObject* candidate_to_python(const alloy::AlloyCandidate& candidate) {
     Owned dict{PyDict_New()};
-    if (!dict || !set_item(dict.get(), "composition", pairs_to_dict(candidate.composition)) ||
-        !set_item(dict.get(), "estimated_properties", pairs_to_dict(candidate.estimated_properties)) ||
-        !set_item(dict.get(), "score", to_python(candidate.score))) {
+    if (!dict || !set_item(dict.get(), COMPOSITION_KEY, pairs_to_dict(candidate.composition)) ||
+        !set_item(dict.get(), ESTIMATED_PROPERTIES_KEY, pairs_to_dict(candidate.estimated_properties)) ||
+        !set_item(dict.get(), SCORE_KEY, to_python(candidate.score))) {
         return nullptr;
     }
     return dict.release();

@@ -1,9 +1,10 @@
 // Argument conversions and result objects.
 #include "pyfacade/convert.hpp"
 
+#include <bit>
+#include <cstdint>
 #include <string_view>
 
-#include "core/json/writer.hpp"
 #include "pyfacade/owned.hpp"
 
 namespace corvalith::facade {
@@ -97,6 +98,54 @@ bool check_tuple(PyObject* object, Py_ssize_t length) {
     return true;
 }
 
+PointRows::~PointRows() {
+    if (has_view_) PyBuffer_Release(&view_);
+}
+
+std::span<const double> PointRows::values() const {
+    if (has_view_) return {static_cast<const double*>(view_.buf), 3 * count_};
+    return copied_;
+}
+
+// Only a layout that needs no conversion at all is taken; a refused buffer leaves no exception,
+// so the generic conversion decides about the object exactly as it would without a buffer.
+bool PointRows::take_buffer(PyObject* object) {
+    if (!PyObject_CheckBuffer(object)) return false;
+    if (PyObject_GetBuffer(object, &view_, PyBUF_RECORDS_RO) != 0) {
+        PyErr_Clear();
+        return false;
+    }
+    const std::string_view format = view_.format == nullptr ? "B" : view_.format;
+    const bool native_double = format == "d" || format == "@d" || format == "=d" ||
+                               (std::endian::native == std::endian::little && format == "<d");
+    const bool aligned = reinterpret_cast<std::uintptr_t>(view_.buf) % alignof(double) == 0;
+    if (view_.ndim == 2 && view_.shape[1] == 3 && view_.itemsize == sizeof(double) && native_double && aligned &&
+        PyBuffer_IsContiguous(&view_, 'C')) {
+        has_view_ = true;
+        count_ = static_cast<std::size_t>(view_.shape[0]);
+        return true;
+    }
+    PyBuffer_Release(&view_);
+    return false;
+}
+
+bool convert(PyObject* object, PointRows& out) {
+    if (out.take_buffer(object)) return true;
+    std::vector<std::vector<double>> points;
+    if (!convert(object, points)) return false;
+    out.count_ = points.size();
+    out.copied_.reserve(3 * points.size());
+    for (const std::vector<double>& point : points) {
+        if (point.size() < 3) {
+            out.short_point_ = true;
+            out.copied_.clear();
+            break;
+        }
+        out.copied_.insert(out.copied_.end(), point.begin(), point.begin() + 3);
+    }
+    return true;
+}
+
 PyObject* to_python(const std::string& text) {
     return PyUnicode_FromStringAndSize(text.data(), static_cast<Py_ssize_t>(text.size()));
 }
@@ -109,29 +158,21 @@ PyObject* to_python(std::int64_t value) { return PyLong_FromLongLong(value); }
 
 PyObject* none() { return Py_NewRef(Py_None); }
 
+PyObject* ResultKey::get() {
+    if (object_ == nullptr) object_ = PyUnicode_InternFromString(text_);
+    return object_;
+}
+
+bool set_item(PyObject* dict, ResultKey& key, PyObject* value) {
+    const Owned owned{value};
+    if (!owned) return false;
+    PyObject* key_object = key.get();
+    return key_object != nullptr && PyDict_SetItem(dict, key_object, owned.get()) == 0;
+}
+
 bool set_item(PyObject* dict, const char* key, PyObject* value) {
     const Owned owned{value};
     return owned && PyDict_SetItemString(dict, key, owned.get()) == 0;
-}
-
-PyObject* json_to_python(const json::Value& value) {
-    const std::string text = json::write_compact(value);
-    PyObject* name = PyUnicode_FromString("json");
-    if (name == nullptr) return nullptr;
-    PyObject* json_module = PyImport_Import(name);
-    Py_DECREF(name);
-    if (json_module == nullptr) return nullptr;
-    PyObject* method = PyUnicode_FromString("loads");
-    PyObject* argument = method == nullptr ? nullptr : to_python(text);
-    PyObject* result = nullptr;
-    if (argument != nullptr) {
-        PyObject* call[] = {json_module, argument};
-        result = PyObject_VectorcallMethod(method, call, 2 | PY_VECTORCALL_ARGUMENTS_OFFSET, nullptr);
-    }
-    Py_XDECREF(argument);
-    Py_XDECREF(method);
-    Py_DECREF(json_module);
-    return result;
 }
 
 }  // namespace corvalith::facade

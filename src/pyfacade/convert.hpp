@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,34 @@ inline bool convert(PyObject* object, sample::Bounds& out) {
     return true;
 }
 
+// An N x 3 point list, laid out as 3N values. An object exporting a C-contiguous buffer of
+// native float64 with shape (N, 3) is read in place, without a copy; anything else converts as a
+// list of lists of floats (with that conversion's messages) and keeps the first three values of
+// each point.
+class PointRows {
+public:
+    PointRows() = default;
+    PointRows(const PointRows&) = delete;
+    PointRows& operator=(const PointRows&) = delete;
+    ~PointRows();
+
+    std::span<const double> values() const;  // empty when short_point()
+    std::size_t count() const { return count_; }
+    bool short_point() const { return short_point_; }  // some point has fewer than three values
+
+private:
+    friend bool convert(PyObject* object, PointRows& out);
+    bool take_buffer(PyObject* object);
+
+    Py_buffer view_{};
+    bool has_view_ = false;
+    std::vector<double> copied_;
+    std::size_t count_ = 0;
+    bool short_point_ = false;
+};
+
+bool convert(PyObject* object, PointRows& out);
+
 // Results. Each returns a new reference, or nullptr with an exception set.
 PyObject* to_python(const std::string& text);
 PyObject* to_python(double value);
@@ -106,7 +135,23 @@ PyObject* none();
 // filled as one chain of conversions.
 bool set_item(PyObject* dict, const char* key, PyObject* value);
 
-// A JSON value through its compact text and json.loads, so objects keep their byte-wise order.
+// A result key made into a str once per process, on first use, and kept: builders that fill
+// thousands of dicts then share one key object whose hash is already known.
+class ResultKey {
+public:
+    explicit constexpr ResultKey(const char* text) : text_(text) {}
+    PyObject* get();  // borrowed; nullptr with an exception set when the str cannot be made
+
+private:
+    const char* text_;
+    PyObject* object_ = nullptr;
+};
+
+// As set_item with a const char* key.
+bool set_item(PyObject* dict, ResultKey& key, PyObject* value);
+
+// A JSON value as the objects json.loads would give for its compact text (dicts keep the
+// byte-wise key order); defined in json_to_python.cpp.
 PyObject* json_to_python(const json::Value& value);
 
 }  // namespace corvalith::facade

@@ -14,13 +14,16 @@ namespace {
 constexpr const char* BAKE_PARAMS[] = {"entry_name", "property", "bounds", "grid_size", "truncate_threshold"};
 constexpr Signature BAKE{"py_bake_fourier", BAKE_PARAMS, 4};
 
+// A bake can keep hundreds of thousands of terms, each a dict with these keys.
+ResultKey N_KEY{"n"}, M_KEY{"m"}, L_KEY{"l"}, AMPLITUDE_KEY{"amplitude"}, PHASE_KEY{"phase"};
+
 PyObject* coefficient_to_python(const fourier::FourierCoefficient& term) {
     Owned dict{PyDict_New()};
-    if (!dict || !set_item(dict.get(), "n", to_python(std::int64_t{term.n})) ||
-        !set_item(dict.get(), "m", to_python(std::int64_t{term.m})) ||
-        !set_item(dict.get(), "l", to_python(std::int64_t{term.l})) ||
-        !set_item(dict.get(), "amplitude", to_python(term.amplitude)) ||
-        !set_item(dict.get(), "phase", to_python(term.phase))) {
+    if (!dict || !set_item(dict.get(), N_KEY, to_python(std::int64_t{term.n})) ||
+        !set_item(dict.get(), M_KEY, to_python(std::int64_t{term.m})) ||
+        !set_item(dict.get(), L_KEY, to_python(std::int64_t{term.l})) ||
+        !set_item(dict.get(), AMPLITUDE_KEY, to_python(term.amplitude)) ||
+        !set_item(dict.get(), PHASE_KEY, to_python(term.phase))) {
         return nullptr;
     }
     return dict.release();

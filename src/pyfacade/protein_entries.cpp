@@ -18,13 +18,16 @@ namespace corvalith::facade {
 
 namespace {
 
+// Three dicts per residue share these keys.
+ResultKey NAME_KEY{"name"}, RES_IDX_KEY{"res_idx"}, X_KEY{"x"}, Y_KEY{"y"}, Z_KEY{"z"};
+
 // {"name", "res_idx", "x", "y", "z"}, inserted in that order.
 PyObject* atom_to_python(const protein::BackboneAtom& atom) {
     Owned dict{PyDict_New()};
-    if (!dict || !set_item(dict.get(), "name", to_python(atom.name)) ||
-        !set_item(dict.get(), "res_idx", to_python(static_cast<std::int64_t>(atom.res_idx))) ||
-        !set_item(dict.get(), "x", to_python(atom.x)) || !set_item(dict.get(), "y", to_python(atom.y)) ||
-        !set_item(dict.get(), "z", to_python(atom.z))) {
+    if (!dict || !set_item(dict.get(), NAME_KEY, to_python(atom.name)) ||
+        !set_item(dict.get(), RES_IDX_KEY, to_python(static_cast<std::int64_t>(atom.res_idx))) ||
+        !set_item(dict.get(), X_KEY, to_python(atom.x)) || !set_item(dict.get(), Y_KEY, to_python(atom.y)) ||
+        !set_item(dict.get(), Z_KEY, to_python(atom.z))) {
         return nullptr;
     }
     return dict.release();
@@ -39,9 +42,10 @@ constexpr Signature KABSCH{"py_kabsch_rmsd", KABSCH_PARAMS, 2};
 
 CORVALITH_FASTCALL(py_kabsch_rmsd) {
     return guarded([&]() -> PyObject* {
-        std::vector<std::vector<double>> a, b;
+        PointRows a, b;
         if (!parse_arguments(KABSCH, args, nargs, kwnames, a, b)) return nullptr;
-        const Result<double> rmsd = protein::kabsch_rmsd_points(a, b);
+        const Result<double> rmsd = protein::kabsch_rmsd_point_lists({a.values(), a.count(), a.short_point()},
+                                                                     {b.values(), b.count(), b.short_point()});
         if (!rmsd) return raise_failure(rmsd.failure());
         return to_python(*rmsd);
     });

@@ -1,4 +1,4 @@
-// The axis-by-axis transform of fourier_bake against a plain direct sum, one sine and cosine
+// The fast transform of fourier_bake against a plain direct sum, one sine and cosine
 // per cell and frequency, on several grids and fields: same base, same terms kept, and each
 // term's complex value equal to 1e-9 of the largest amplitude.
 #include <gtest/gtest.h>
@@ -129,7 +129,11 @@ INSTANTIATE_TEST_SUITE_P(Grids, FourierAgainstDirectSum,
                                          Case{{8, 6, 4}, two_phases, "phases"},
                                          Case{{1, 7, 1}, waves_and_noise, "waves"},
                                          Case{{6, 1, 3}, scrambled, "scrambled"},
-                                         Case{{2, 2, 2}, two_phases, "phases"}),
+                                         Case{{2, 2, 2}, two_phases, "phases"},
+                                         Case{{7, 9, 10}, waves_and_noise, "waves"},
+                                         Case{{37, 2, 1}, two_phases, "phases"},
+                                         Case{{1, 3, 41}, scrambled, "scrambled"},
+                                         Case{{4, 43, 1}, waves_and_noise, "waves"}),
                          [](const testing::TestParamInfo<Case>& info) {
                              const GridSize& g = info.param.grid;
                              return std::string(info.param.field_name) + "_" + std::to_string(g[0]) + "x" +

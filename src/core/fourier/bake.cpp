@@ -72,40 +72,47 @@ Samples sample_cells(const sample::Bounds& bounds, const GridSize& grid_size, co
     return samples;
 }
 
-struct Terms {
-    std::vector<FourierCoefficient> list;
-    double largest = 0.0;  // the largest amplitude, never NaN
-};
-
-// One of each pair of opposite frequencies of a real field, (0, 0, 0) skipped, each loop
-// ascending: n in [0, hx]; m in [-hy, hy] (from 0 when n = 0); l in [-hz, hz] (from 1 when
-// n = m = 0). Amplitudes are two-sided, so a cosine of amplitude A bakes to A.
-Terms all_terms(const HalfTransform& transform, const GridSize& grid_size) {
+// The frequencies in baking order: one of each pair of opposite frequencies of a real field,
+// (0, 0, 0) skipped, each loop ascending: n in [0, hx]; m in [-hy, hy] (from 0 when n = 0);
+// l in [-hz, hz] (from 1 when n = m = 0).
+template <class Visit>
+void for_each_wave(const GridSize& grid_size, Visit visit) {
     const auto hx = static_cast<std::int64_t>(grid_size[0] / 2);
     const auto hy = static_cast<std::int64_t>(grid_size[1] / 2);
     const auto hz = static_cast<std::int64_t>(grid_size[2] / 2);
-    const double cells = static_cast<double>(checked_count(grid_size[0], grid_size[1], grid_size[2]));
-    Terms terms;
     for (std::int64_t n = 0; n <= hx; ++n) {
         for (std::int64_t m = n == 0 ? 0 : -hy; m <= hy; ++m) {
-            for (std::int64_t l = n == 0 && m == 0 ? 1 : -hz; l <= hz; ++l) {
-                const Complex& sum = transform.at(n, m, l);
-                const double amplitude = 2.0 * std::sqrt(sum.im * sum.im + sum.re * sum.re) / cells;
-                terms.list.push_back({amplitude, std::atan2(sum.im, sum.re), static_cast<std::int32_t>(n),
-                                      static_cast<std::int32_t>(m), static_cast<std::int32_t>(l)});
-                // NaN compares false, so it never becomes the largest.
-                if (amplitude > terms.largest) terms.largest = amplitude;
-            }
+            for (std::int64_t l = n == 0 && m == 0 ? 1 : -hz; l <= hz; ++l) visit(n, m, l);
         }
     }
-    return terms;
 }
 
-// Keeps, in order, the terms reaching the cutoff; a NaN amplitude never does.
-std::vector<FourierCoefficient> keep_reaching_cutoff(Terms terms, double truncate_threshold) {
-    const double cutoff = terms.largest > 0.0 ? truncate_threshold * terms.largest : 0.0;
-    std::erase_if(terms.list, [cutoff](const FourierCoefficient& term) { return !(term.amplitude >= cutoff); });
-    return std::move(terms.list);
+// Amplitudes are two-sided, so a cosine of amplitude A bakes to A. Every amplitude is needed
+// for the largest, but a phase only for a term that is kept, so the terms are listed in two
+// passes: amplitudes first, then the kept terms with their phases. A term is kept when its
+// amplitude reaches the cutoff; a NaN amplitude never does, nor does it become the largest.
+std::vector<FourierCoefficient> kept_terms(const HalfTransform& transform, const GridSize& grid_size,
+                                           double truncate_threshold) {
+    const double cells = static_cast<double>(checked_count(grid_size[0], grid_size[1], grid_size[2]));
+    std::vector<double> amplitudes;
+    double largest = 0.0;
+    for_each_wave(grid_size, [&](std::int64_t n, std::int64_t m, std::int64_t l) {
+        const Complex sum = transform.at(n, m, l);
+        const double amplitude = 2.0 * std::sqrt(sum.im * sum.im + sum.re * sum.re) / cells;
+        amplitudes.push_back(amplitude);
+        if (amplitude > largest) largest = amplitude;
+    });
+    const double cutoff = largest > 0.0 ? truncate_threshold * largest : 0.0;
+    std::vector<FourierCoefficient> kept;
+    std::size_t index = 0;
+    for_each_wave(grid_size, [&](std::int64_t n, std::int64_t m, std::int64_t l) {
+        const double amplitude = amplitudes[index++];
+        if (!(amplitude >= cutoff)) return;
+        const Complex sum = transform.at(n, m, l);
+        kept.push_back({amplitude, std::atan2(sum.im, sum.re), static_cast<std::int32_t>(n),
+                        static_cast<std::int32_t>(m), static_cast<std::int32_t>(l)});
+    });
+    return kept;
 }
 
 }  // namespace
@@ -126,13 +133,13 @@ Result<FourierBake> fourier_bake(std::string_view entry_name, std::string_view p
     Samples samples = sample_cells(bounds, grid_size, extent, sampler);
     for (double& v : samples.grid) v -= samples.mean;
 
-    Terms terms = all_terms(HalfTransform(samples.grid, grid_size), grid_size);
+    const HalfTransform transform(samples.grid, grid_size);
 
     FourierBake bake;
     bake.property_name = std::string(property);
     bake.base_value = samples.mean;
     bake.domain_size_m = extent;
-    bake.coefficients = keep_reaching_cutoff(std::move(terms), truncate_threshold);
+    bake.coefficients = kept_terms(transform, grid_size, truncate_threshold);
     bake.boundary_condition = "periodic";
     return bake;
 }

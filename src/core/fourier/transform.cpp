@@ -1,11 +1,8 @@
-// The half-lattice transform as three passes of one-dimensional sums. The exponential of a frequency
-// factorises over the axes, so summing x first (only the non-negative half of n is ever read,
-// which halves every later array), then y, then z costs about cells * (nx + ny + nz) / 2
-// products instead of one product per cell and frequency.
+// The half-lattice transform as one-dimensional fast transforms along x, then y, then z. Only the
+// non-negative half of n is ever read, so the x pass runs on real lines, two at a time packed as
+// one complex line, and keeps n in [0, nx/2]; the later passes run on that half only.
 #include "core/fourier/transform.hpp"
 
-#include <cmath>
-#include <limits>
 #include <new>
 #include <optional>
 
@@ -14,62 +11,55 @@
 namespace corvalith::fourier {
 namespace {
 
-constexpr double TWO_PI = 6.283185307179586;
-
 std::uint64_t checked_product(std::uint64_t a, std::uint64_t b) {
     const std::optional<std::uint64_t> product = platform::checked_multiply(a, b);
     if (!product) throw std::bad_alloc();
     return *product;
 }
 
-// exp(-2 pi i j / length) for j in [0, length): every twiddle of an axis is one of these,
-// picked by the wave number times the index, reduced modulo the length.
-std::vector<Complex> roots_of_unity(std::uint64_t length) {
-    std::vector<Complex> roots(length);
-    const double count = static_cast<double>(length);
-    for (std::uint64_t j = 0; j < length; ++j) {
-        const double angle = -TWO_PI * (static_cast<double>(j) / count);
-        roots[j] = {std::cos(angle), std::sin(angle)};
-    }
-    return roots;
-}
-
-void accumulate(Complex& sum, double value, const Complex& w) {
-    sum.re += value * w.re;
-    sum.im += value * w.im;
-}
-
-void accumulate(Complex& sum, const Complex& value, const Complex& w) {
-    sum.re += value.re * w.re - value.im * w.im;
-    sum.im += value.re * w.im + value.im * w.re;
-}
-
-// Input viewed as [outer][length][inner]; output [outer][wave][inner] with
-// out[o][k][i] = sum over a of in[o][a][i] * exp(-2 pi i k a / length), k from first to last.
-// Accumulators start at +0.0, so an all-zero input gives +0.0 parts (phase 0, not pi).
-template <class Sample>
-std::vector<Complex> transform_axis(const std::vector<Sample>& input, std::uint64_t outer, std::uint64_t length,
-                                    std::uint64_t inner, std::int64_t first_wave, std::int64_t last_wave) {
-    const std::uint64_t waves = static_cast<std::uint64_t>(last_wave - first_wave + 1);
-    std::vector<Complex> output(checked_count(outer, waves, inner));
-    const std::vector<Complex> roots = roots_of_unity(length);
-    const auto span = static_cast<std::int64_t>(length);
-    for (std::uint64_t o = 0; o < outer; ++o) {
-        for (std::uint64_t k = 0; k < waves; ++k) {
-            const std::int64_t wave = first_wave + static_cast<std::int64_t>(k);
-            const auto step = static_cast<std::uint64_t>(((wave % span) + span) % span);
-            Complex* out = &output[(o * waves + k) * inner];
-            std::uint64_t root = 0;
-            for (std::uint64_t a = 0; a < length; ++a) {
-                const Complex& w = roots[root];
-                const Sample* in = &input[(o * length + a) * inner];
-                for (std::uint64_t i = 0; i < inner; ++i) accumulate(out[i], in[i], w);
-                root += step;
-                if (root >= length) root -= length;
-            }
+// `samples` viewed as [nx][columns]; returns [half_x + 1][columns]. Columns c and c + 1 ride in
+// one line as re + i im; with Z its transform, column c's term k is (Z[k] + conj Z[-k]) / 2 and
+// column c + 1's is (Z[k] - conj Z[-k]) / 2i.
+std::vector<Complex> real_pass(const std::vector<double>& samples, std::uint64_t nx, std::uint64_t columns) {
+    const std::uint64_t half_x = nx / 2;
+    std::vector<Complex> output(checked_count(half_x + 1, columns, 1));
+    const FftPlan plan(nx);
+    std::vector<Complex> line(nx), scratch;
+    for (std::uint64_t c = 0; c < columns; c += 2) {
+        const bool pair = c + 1 < columns;
+        for (std::uint64_t a = 0; a < nx; ++a) {
+            const double* row = &samples[a * columns + c];
+            line[a] = {row[0], pair ? row[1] : 0.0};
+        }
+        plan.forward(line.data(), scratch);
+        for (std::uint64_t k = 0; k <= half_x; ++k) {
+            const Complex& z = line[k];
+            const Complex& mirror = line[k == 0 ? 0 : nx - k];
+            output[k * columns + c] = {0.5 * (z.re + mirror.re), 0.5 * (z.im - mirror.im)};
+            if (pair) output[k * columns + c + 1] = {0.5 * (z.im + mirror.im), 0.5 * (mirror.re - z.re)};
         }
     }
     return output;
+}
+
+// Transforms, in place, every line of `values` viewed as [outer][length][inner] along its middle axis.
+void complex_pass(std::vector<Complex>& values, std::uint64_t outer, std::uint64_t length, std::uint64_t inner) {
+    if (length == 1) return;
+    const FftPlan plan(length);
+    std::vector<Complex> scratch;
+    if (inner == 1) {
+        for (std::uint64_t o = 0; o < outer; ++o) plan.forward(&values[o * length], scratch);
+        return;
+    }
+    std::vector<Complex> line(length);
+    for (std::uint64_t o = 0; o < outer; ++o) {
+        Complex* block = &values[o * length * inner];
+        for (std::uint64_t i = 0; i < inner; ++i) {
+            for (std::uint64_t a = 0; a < length; ++a) line[a] = block[a * inner + i];
+            plan.forward(line.data(), scratch);
+            for (std::uint64_t a = 0; a < length; ++a) block[a * inner + i] = line[a];
+        }
+    }
 }
 
 }  // namespace
@@ -80,24 +70,23 @@ std::uint64_t checked_count(std::uint64_t a, std::uint64_t b, std::uint64_t c) {
     return count;
 }
 
-HalfTransform::HalfTransform(const std::vector<double>& samples, const GridSize& grid_size) {
-    const auto [nx, ny, nz] = grid_size;
-    const auto half_x = static_cast<std::int64_t>(nx / 2);
-    half_y_ = static_cast<std::int64_t>(ny / 2);
-    half_z_ = static_cast<std::int64_t>(nz / 2);
-    rows_m_ = static_cast<std::uint64_t>(2 * half_y_ + 1);
-    rows_l_ = static_cast<std::uint64_t>(2 * half_z_ + 1);
-    const auto rows_n = static_cast<std::uint64_t>(half_x + 1);
-
+HalfTransform::HalfTransform(const std::vector<double>& samples, const GridSize& grid_size)
+    : ny_(grid_size[1]), nz_(grid_size[2]) {
+    const std::uint64_t nx = grid_size[0];
+    const std::uint64_t rows_n = nx / 2 + 1;
     // [ix][iy][iz] -> [n][iy][iz] -> [n][m][iz] -> [n][m][l]
-    const std::vector<Complex> by_x = transform_axis(samples, 1, nx, checked_product(ny, nz), 0, half_x);
-    const std::vector<Complex> by_xy = transform_axis(by_x, rows_n, ny, nz, -half_y_, half_y_);
-    values_ = transform_axis(by_xy, checked_product(rows_n, rows_m_), nz, 1, -half_z_, half_z_);
+    values_ = real_pass(samples, nx, checked_product(ny_, nz_));
+    complex_pass(values_, rows_n, ny_, nz_);
+    complex_pass(values_, checked_product(rows_n, ny_), nz_, 1);
 }
 
-const Complex& HalfTransform::at(std::int64_t n, std::int64_t m, std::int64_t l) const {
-    const auto row = static_cast<std::uint64_t>(n) * rows_m_ + static_cast<std::uint64_t>(m + half_y_);
-    return values_[row * rows_l_ + static_cast<std::uint64_t>(l + half_z_)];
+Complex HalfTransform::at(std::int64_t n, std::int64_t m, std::int64_t l) const {
+    // Baking reads |m| <= ny / 2 and |l| <= nz / 2, so one period brings a wave into range.
+    const auto wrap = [](std::int64_t wave, std::uint64_t length) {
+        return wave < 0 ? length - static_cast<std::uint64_t>(-wave) : static_cast<std::uint64_t>(wave);
+    };
+    const Complex& value = values_[(static_cast<std::uint64_t>(n) * ny_ + wrap(m, ny_)) * nz_ + wrap(l, nz_)];
+    return {value.re + 0.0, value.im + 0.0};
 }
 
 }  // namespace corvalith::fourier

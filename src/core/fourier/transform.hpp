@@ -1,32 +1,28 @@
 // The discrete Fourier transform of a real sample grid over the half of the frequency lattice
-// that baking reads, computed axis by axis rather than as one sum per frequency.
+// that baking reads, computed as fast transforms along each axis in turn.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 #include "core/fourier/bake.hpp"
+#include "core/fourier/fft.hpp"
 
 namespace corvalith::fourier {
 
-struct Complex {
-    double re = 0.0;
-    double im = 0.0;
-};
-
 // Sum over all cells of v * exp(-2 pi i (n ix/nx + m iy/ny + l iz/nz)) for n in [0, nx/2],
-// m in [-ny/2, ny/2], l in [-nz/2, nz/2] (halves rounded down).
+// m in [-ny/2, ny/2] and l in [-nz/2, nz/2] (halves rounded down).
 class HalfTransform {
 public:
     // `samples` is the nx * ny * nz grid, x outermost, z innermost.
     HalfTransform(const std::vector<double>& samples, const GridSize& grid_size);
 
-    const Complex& at(std::int64_t n, std::int64_t m, std::int64_t l) const;
+    // Zero parts are +0.0, as a sum that starts from +0.0 gives them (so their phase is 0, not pi).
+    Complex at(std::int64_t n, std::int64_t m, std::int64_t l) const;
 
 private:
-    std::int64_t half_y_, half_z_;
-    std::uint64_t rows_m_, rows_l_;
-    std::vector<Complex> values_;
+    std::uint64_t ny_, nz_;
+    std::vector<Complex> values_;  // [n][m mod ny][l mod nz]
 };
 
 // Product of the counts; throws std::bad_alloc when it overflows or no array of that many

@@ -4,8 +4,10 @@
 // exact value of large integers (1e23 as 99999999999999991611392) rather than those digits.
 #include "core/json/number_text.hpp"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <string_view>
 #include <system_error>
@@ -27,11 +29,56 @@ std::string chars(double x, Format... format) {
     return std::string(buffer, end);
 }
 
+// The fixed digits of |x| < 1e12 with four or six decimals, straight from the bits: |x| is
+// m * 2^-s exactly, so |x| * 10^d = P * 2^-s with P = m * 10^d below 2^73, held in two words.
+// The quotient is rounded half to even on the exact remainder, as to_chars rounds, so the text
+// is the same; only the cost differs (a few integer operations instead of a general conversion).
+// Returns false, writing nothing, for values outside that range. The decimals are a template
+// argument so that every division is by a constant.
+template <int DECIMALS>
+bool append_fixed_small(std::string& out, double x) {
+    if (!(std::fabs(x) < 1e12)) return false;
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(x);
+    const auto biased = static_cast<int>((bits >> 52) & 0x7FF);
+    const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+    const std::uint64_t m = biased == 0 ? fraction : fraction | (std::uint64_t{1} << 52);
+    const int s = biased == 0 ? 1074 : 1075 - biased;  // |x| = m * 2^-s; s >= 13 below 1e12
+    constexpr std::uint64_t scale = DECIMALS == 6 ? 1000000 : 10000;
+    static_assert(DECIMALS == 6 || DECIMALS == 4);
+    std::uint64_t n = 0;
+    if (s < 74) {  // otherwise P < 2^73 <= 2^(s-1): below half a unit, so n = 0
+        const std::uint64_t high_part = (m >> 32) * scale;  // < 2^41
+        const std::uint64_t low_part = (m & 0xFFFFFFFF) * scale;  // < 2^52
+        const std::uint64_t lo = (high_part << 32) + low_part;
+        const std::uint64_t hi = (high_part >> 32) + (lo < low_part ? 1 : 0);
+        const auto bit = [&](int k) { return ((k < 64 ? lo >> k : hi >> (k - 64)) & 1) != 0; };
+        const auto any_below = [&](int k) {  // any of bits 0 .. k-1 set
+            if (k <= 64) return k == 64 ? lo != 0 : (lo & ((std::uint64_t{1} << k) - 1)) != 0;
+            return lo != 0 || (hi & ((std::uint64_t{1} << (k - 64)) - 1)) != 0;
+        };
+        n = s < 64 ? (lo >> s) | (hi << (64 - s)) : hi >> (s - 64);
+        if (bit(s - 1) && (any_below(s - 1) || (n & 1) != 0)) ++n;
+    }
+    char buffer[40];
+    char* end = buffer;
+    if (std::signbit(x)) *end++ = '-';
+    end = std::to_chars(end, buffer + sizeof buffer, n / scale).ptr;
+    *end++ = '.';
+    std::uint64_t digits = n % scale;
+    for (int i = DECIMALS; i > 0; --i) {
+        end[i - 1] = static_cast<char>('0' + digits % 10);
+        digits /= 10;
+    }
+    out.append(buffer, end + DECIMALS);
+    return true;
+}
+
 void append_fixed(std::string& out, double x, int decimals) {
     if (!std::isfinite(x)) {
         out += shortest_plain(x);
         return;
     }
+    if (decimals == 6 ? append_fixed_small<6>(out, x) : decimals == 4 && append_fixed_small<4>(out, x)) return;
     char buffer[BUFFER];
     char* start = buffer + 1;  // room for a sign to_chars leaves out
     auto [end, error] = std::to_chars(start, buffer + BUFFER, x, std::chars_format::fixed, decimals);

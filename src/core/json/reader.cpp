@@ -12,6 +12,7 @@
 #include <iterator>
 #include <limits>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "core/text/utf8.hpp"
@@ -45,6 +46,8 @@ constexpr std::string_view RECURSION_LIMIT_EXCEEDED = "recursion limit exceeded"
 
 // Arrays and objects may nest this deep; one more opening bracket is an error.
 constexpr int MAX_DEPTH = 127;
+// Arrays of at least this many items are handed over with the reader's own buffer.
+constexpr std::size_t LARGE_ARRAY = std::size_t{1} << 16;
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_blank(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; }
@@ -176,6 +179,13 @@ private:
             elements_.push_back(std::move(element));
         }
         ++pos_;
+        // A large array alone on the stack takes the stack's buffer instead of a copy beside it,
+        // which halves the peak of a document that is one big array. Its spare capacity was
+        // never written, so it holds address space but no memory.
+        if (base == 0 && elements_.size() >= LARGE_ARRAY) {
+            out = Value(std::exchange(elements_, {}));
+            return true;
+        }
         Array array(std::make_move_iterator(elements_.begin() + static_cast<std::ptrdiff_t>(base)),
                     std::make_move_iterator(elements_.end()));
         elements_.resize(base);

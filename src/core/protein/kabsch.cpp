@@ -98,13 +98,17 @@ Result<double> kabsch_rmsd(MatrixView a, MatrixView b) {
 
 Result<double> kabsch_rmsd_points(const std::vector<std::vector<double>>& a,
                                   const std::vector<std::vector<double>>& b) {
-    if (a.empty() || b.empty()) return 0.0;
-    if (a.size() != b.size()) return invalid_input("a and b must have same length");
     const std::optional<std::vector<double>> a_values = matrix_values(a);
-    if (!a_values) return invalid_input("each row must have 3 elements");
     const std::optional<std::vector<double>> b_values = matrix_values(b);
-    if (!b_values) return invalid_input("each row must have 3 elements");
-    return kabsch_rmsd(MatrixView{*a_values, a.size(), 3}, MatrixView{*b_values, b.size(), 3});
+    return kabsch_rmsd_point_lists(PointList{a_values ? *a_values : std::span<const double>(), a.size(), !a_values},
+                              PointList{b_values ? *b_values : std::span<const double>(), b.size(), !b_values});
+}
+
+Result<double> kabsch_rmsd_point_lists(const PointList& a, const PointList& b) {
+    if (a.count == 0 || b.count == 0) return 0.0;
+    if (a.count != b.count) return invalid_input("a and b must have same length");
+    if (a.short_point || b.short_point) return invalid_input("each row must have 3 elements");
+    return kabsch_rmsd(MatrixView{a.values, a.count, 3}, MatrixView{b.values, b.count, 3});
 }
 
 }  // namespace corvalith::protein

@@ -28,4 +28,15 @@ Result<double> kabsch_rmsd(MatrixView a, MatrixView b);
 Result<double> kabsch_rmsd_points(const std::vector<std::vector<double>>& a,
                                   const std::vector<std::vector<double>>& b);
 
+// A point list already laid out as N x 3 values: `values` holds the first three values of each
+// point when every point has them; `short_point` says that one had fewer.
+struct PointList {
+    std::span<const double> values;
+    std::size_t count = 0;
+    bool short_point = false;
+};
+
+// kabsch_rmsd_points over lists in that layout, with the same checks in the same order.
+Result<double> kabsch_rmsd_point_lists(const PointList& a, const PointList& b);
+
 }  // namespace corvalith::protein

@@ -1,0 +1,45 @@
+"""Full citations of the handbooks and papers that the bundled values come from, one constant each, so
+that every datasheet cites a work in the same words."""
+
+from __future__ import annotations
+
+CRC_80 = "D. R. Lide (ed.), CRC Handbook of Chemistry and Physics, 80th ed., CRC Press, Boca Raton (1999)"
+CRC_95 = "W. M. Haynes (ed.), CRC Handbook of Chemistry and Physics, 95th ed., CRC Press, Boca Raton (2014)"
+CRC_97 = "W. M. Haynes (ed.), CRC Handbook of Chemistry and Physics, 97th ed., CRC Press, Boca Raton (2016)"
+CIAAW = "IUPAC Commission on Isotopic Abundances and Atomic Weights (CIAAW), Standard atomic weights of the elements"
+MEIJA_2016 = ("J. Meija et al., Atomic weights of the elements 2013 (IUPAC Technical Report), "
+              "Pure Appl. Chem. 88, 265-291 (2016)")
+CORDERO_2008 = "B. Cordero et al., Covalent radii revisited, Dalton Trans. 2008, 2832-2838 (2008)"
+PDG_2026 = "Particle Data Group, Review of Particle Physics (2026), machine-readable table of masses and widths"
+CODATA_2022 = "CODATA 2022 recommended values of the fundamental physical constants (NIST)"
+PNNL_COMPENDIUM = ("Compendium of Material Composition Data for Radiation Transport Modeling, Revision 2, "
+                   "PNNL-15870 Rev. 2, Pacific Northwest National Laboratory (2021)")
+VDI_HEAT_ATLAS = "VDI-Gesellschaft (ed.), VDI Heat Atlas, 2nd ed., Springer, Berlin (2010)"
+ASHRAE_FUNDAMENTALS = "ASHRAE Handbook: Fundamentals, American Society of Heating, Refrigerating and Air-Conditioning Engineers, Atlanta (2013)"
+DIN_EN_12524 = "DIN EN 12524:2000, Building materials and products - Hygrothermal properties - Tabulated design values"
+WWPDB_CCD = ("J. D. Westbrook, C. Shao, Z. Feng, M. Zhuravleva, S. Velankar, J. Young, The chemical component "
+             "dictionary: complete descriptions of constituent molecules in experimentally determined 3D "
+             "macromolecules in the Protein Data Bank, Bioinformatics 31, 1274-1278 (2015)")
+KYTE_DOOLITTLE_1982 = ("J. Kyte, R. F. Doolittle, A simple method for displaying the hydropathic character of a "
+                       "protein, J. Mol. Biol. 157, 105-132 (1982)")
+SODEN_1998 = ("P. D. Soden, M. J. Hinton, A. S. Kaddour, Lamina properties, lay-up configurations and loading "
+              "conditions for a range of fibre-reinforced composite laminates, Compos. Sci. Technol. 58, "
+              "1011-1022 (1998)")
+TORAY_T300 = "Toray Composite Materials America, TORAYCA T300 technical data sheet (CFA-001)"
+BJELLQVIST_1993 = ("B. Bjellqvist et al., The focusing positions of polypeptides in immobilized pH gradients can be "
+                   "predicted from their amino acid sequences, Electrophoresis 14, 1023-1031 (1993)")
+BJELLQVIST_1994 = ("B. Bjellqvist, B. Basse, E. Olsen, J. E. Celis, Reference points for comparisons of two-dimensional "
+                   "maps of proteins from different human cell types defined in a pH scale where isoelectric points "
+                   "correlate with polypeptide compositions, Electrophoresis 15, 529-539 (1994)")
+BIOPYTHON = "P. J. A. Cock et al., Biopython: freely available Python tools for computational molecular biology and bioinformatics, Bioinformatics 25, 1422-1423 (2009)"
+MILO_PHILLIPS_2016 = "R. Milo, R. Phillips, Cell Biology by the Numbers, Garland Science, New York (2016)"
+JORGENSEN_2002 = ("P. Jorgensen, J. L. Nishikawa, B.-J. Breitkreutz, M. Tyers, Systematic identification of pathways "
+                  "that couple cell growth and division in yeast, Science 297, 395-400 (2002)")
+SHERMAN_2002 = "F. Sherman, Getting started with yeast, Methods Enzymol. 350, 3-41 (2002)"
+SHEMIN_RITTENBERG_1946 = ("D. Shemin, D. Rittenberg, The life span of the average red blood cell, J. Biol. Chem. 166, "
+                          "627-636 (1946)")
+ALBERTS_2015 = "B. Alberts et al., Molecular Biology of the Cell, 6th ed., Garland Science, New York (2015)"
+GENTET_2000 = ("L. J. Gentet, G. J. Stuart, J. D. Clements, Direct measurement of specific membrane capacitance in "
+               "neurons, Biophys. J. 79, 314-320 (2000)")
+REICHELT_1990 = ("R. Reichelt et al., Correlation between structure and mass distribution of the nuclear pore complex "
+                 "and of distinct pore complex components, J. Cell Biol. 110, 883-894 (1990)")
