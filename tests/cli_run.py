@@ -14,10 +14,21 @@ def corvalith(*args: str, cwd: Path | None = None) -> subprocess.CompletedProces
                           timeout=300)
 
 
+FRESH = """
+import json, corvalith, corvalith.get as get, corvalith.sample as sample, corvalith.protein as protein
+try:
+    value = {expression}
+except Exception as error:
+    value = {{"error": error.args[0] if isinstance(error, KeyError) else str(error)}}
+print(json.dumps(value))
+"""
+
+
 def fresh(expression: str) -> Any:
-    """The value of a Python expression over corvalith in a new process: what the command sees,
-    without the entries other tests saved into this process's registry."""
-    code = f"import json, corvalith, corvalith.get as get; print(json.dumps({expression}))"
+    """The value of a Python expression over corvalith in a new process, or {"error": message}
+    when it raises: what the command sees, without the entries other tests saved into this
+    process's registry."""
+    code = FRESH.format(expression=expression)
     result = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, timeout=300)
     assert result.returncode == 0, result.stderr
     return json.loads(result.stdout)

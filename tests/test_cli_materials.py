@@ -18,6 +18,7 @@ from corvalith.sample import sample
 BOX = "0,0,0,0.003,0.002,0.002"
 BOUNDS = ((0.0, 0.0, 0.0), (0.003, 0.002, 0.002))
 VOXEL = 0.001
+DENSITY = sample("Fe", "Density_kg_m3")
 
 
 @pytest.mark.parametrize("options, at, scale_m", [
@@ -69,7 +70,7 @@ def test_vtk_opens_in_vtk_with_the_requested_field(tmp_path: Path) -> None:
     assert image.GetDimensions()[:3] in ((3, 2, 2), (4, 3, 3))  # voxels as points or as cells
     data = [image.GetPointData(), image.GetCellData(), image.GetFieldData()]
     arrays = {d.GetArray(i).GetName(): vtk_to_numpy(d.GetArray(i)) for d in data for i in range(d.GetNumberOfArrays())}
-    assert set(arrays["Density_kg_m3"].tolist()) == {7874.0}
+    assert set(arrays["Density_kg_m3"].tolist()) == {DENSITY}
 
 
 def test_vti_opens_in_vtk(tmp_path: Path) -> None:
@@ -80,7 +81,7 @@ def test_vti_opens_in_vtk(tmp_path: Path) -> None:
     reader.Update()
     image = reader.GetOutput()
     assert image.GetNumberOfCells() == 3 * 2 * 2
-    assert image.GetCellData().GetArray("Density_kg_m3").GetRange() == (7874.0, 7874.0)
+    assert image.GetCellData().GetArray("Density_kg_m3").GetRange() == (DENSITY, DENSITY)
 
 
 @pytest.mark.parametrize("mode, value", [([], 0.0), (["--mode", "occupancy"], 1.0)])
@@ -109,7 +110,7 @@ def test_bake_prints_or_writes_the_terms_exactly(tmp_path: Path) -> None:
     assert succeeded(run(*BAKE, "--json")) == json_line(terms)
     text = succeeded(run(*BAKE)).splitlines()
     assert text[:2] == ["Density_kg_m3 of Fe over 0.01 x 0.01 x 0.01 m (periodic)",
-                        f"base value 7874.0, {len(terms['coefficients'])} terms"]
+                        f"base value {terms['base_value']!r}, {len(terms['coefficients'])} terms"]
     assert len(text) == 3 + len(terms["coefficients"])
 
     assert succeeded(run(*BAKE, "--out", "out/terms.json", "--json", cwd=tmp_path)) == json_line({"written": ["out/terms.json"]})
@@ -117,16 +118,16 @@ def test_bake_prints_or_writes_the_terms_exactly(tmp_path: Path) -> None:
 
 
 TARGETS = [{"property": "Density_kg_m3", "max_value": 7800.0},
-           {"property": "YoungsModulus_GPa", "min_value": 190.0, "max_value": 260.0, "weight": 2.0}]
+           {"property": "MeltingPoint_K", "min_value": 1500.0, "max_value": 2000.0, "weight": 2.0}]
 
 
 def test_alloy_search_ranks_the_same_candidates_as_the_library() -> None:
-    args = ["alloy", "--target", "Density_kg_m3<=7800", "--target", "190 <= YoungsModulus_GPa <= 260 : 2",
+    args = ["alloy", "--target", "Density_kg_m3<=7800", "--target", "1500 <= MeltingPoint_K <= 2000 : 2",
             "--pool", "Cr, Ni,Mn", "-n", "300", "--top", "3", "--seed", "11"]
     found = optimize_alloy(TARGETS, alloying_pool=["Cr", "Ni", "Mn"], n_candidates=300, top_k=3, seed=11)
     assert succeeded(run(*args, "--json")) == json_line(found)
     lines = succeeded(run(*args)).splitlines()
-    assert lines[0].split() == ["rank", "score", "composition", "Density_kg_m3", "YoungsModulus_GPa"]
+    assert lines[0].split() == ["rank", "score", "composition", "Density_kg_m3", "MeltingPoint_K"]
     assert len(lines) == 1 + len(found)
     best = found[0]
     assert lines[1].split()[:4] == ["1", f"{best['score']:.6g}", "Fe", f"{best['composition']['Fe'] * 100:.2f}"]

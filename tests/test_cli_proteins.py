@@ -31,7 +31,8 @@ def biopython_backbone(path: Path) -> tuple[str, list[tuple[float, float, float]
 
 def test_backbone_of_a_datasheet_reads_back_in_both_readers(tmp_path: Path) -> None:
     result = run("backbone", "Crambin", "--pdb", "crambin.pdb", "--json", cwd=tmp_path)
-    assert succeeded(result) == json_line({"written": ["crambin.pdb"], "residues": 46, "atoms": 138})
+    residues = len(data_sheet("Crambin")["residues"])
+    assert succeeded(result) == json_line({"written": ["crambin.pdb"], "residues": residues, "atoms": 3 * residues})
     built = protein.coordinates(protein.build_backbone_from_entry("Crambin")).round(3).tolist()
 
     ours = protein.read_pdb(tmp_path / "crambin.pdb")
@@ -74,8 +75,9 @@ def test_rmsd_superposes_the_residues_both_structures_number_alike(tmp_path: Pat
     pick = lambda chain: [(a["x"], a["y"], a["z"]) for a in chain.atoms() if a["name"] in names]  # noqa: E731
     expected = protein.kabsch_rmsd(pick(crystal), pick(rebuilt))
     result = run("rmsd", str(CRAMBIN_PDB), "rebuilt.pdb", "--atoms", atoms, "--json", cwd=tmp_path)
-    assert succeeded(result) == json_line({"rmsd": expected, "residues": 46, "atoms": atoms})
-    assert succeeded(run("rmsd", str(CRAMBIN_PDB), str(CRAMBIN_PDB))) == "RMSD 0.0000 Å over 46 matching residues (CA atoms)\n"
+    assert succeeded(result) == json_line({"rmsd": expected, "residues": len(rebuilt.residues), "atoms": atoms})
+    self_match = succeeded(run("rmsd", str(CRAMBIN_PDB), str(CRAMBIN_PDB)))
+    assert self_match == f"RMSD 0.0000 Å over {len(crystal.residues)} matching residues (CA atoms)\n"
 
 
 def test_rmsd_matches_residues_by_number_and_needs_one_in_common(tmp_path: Path) -> None:

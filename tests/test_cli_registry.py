@@ -3,6 +3,7 @@ and how every command reports errors."""
 
 from __future__ import annotations
 
+import json
 import subprocess
 import sys
 from pathlib import Path
@@ -49,12 +50,14 @@ def test_get_prints_the_lenient_lookup_as_exact_json(args: list[str], spec: str,
 
 
 def test_get_lists_a_datasheets_members_readably() -> None:
+    iron = fresh("get.Get('iron')")
     lines = succeeded(run("get", "iron")).splitlines()
     assert lines[0].split() == ["member", "value"]
     members = dict(line.split(maxsplit=1) for line in lines[1:])
-    assert members["Symbol"] == "Fe"
-    assert members["Density_kg_m3"] == "7874.0"
-    assert members["Aliases"] == '["Iron", "Ferrum"]'
+    assert list(members) == list(iron)
+    assert members["Symbol"] == "Fe"  # text as it is
+    assert members["Density_kg_m3"] == repr(iron["Density_kg_m3"])
+    assert members["Aliases"] == json.dumps(iron["Aliases"])  # lists as JSON
 
 
 def test_demo_shows_the_version_the_tiers_and_one_datasheet() -> None:
@@ -105,13 +108,7 @@ TIERS = "subatomic, atom, molecule, alloy, ceramic, composite, amino_acid, prote
 
 @pytest.mark.parametrize("args, status, message", [
     # a typo'd name, in each command that takes one
-    (["get", "Iorn"], 1, "corvalith: error: unknown name: 'Iorn' (did you mean 'Iron'?)"),
-    (["sample", "iron", "Density_kg_m3"], 1, "corvalith: error: unknown name: 'iron' (did you mean 'Fe'?)"),
-    (["sample", "Fe", "Density"], 1, "corvalith: error: no numeric property 'Density' in 'Fe' (did you mean "
-     "'Density_kg_m3'?); numeric properties there: AtomicMass_u, AtomicNumber, BoilingPoint_K, Density_kg_m3, "
-     "ElectricalResistivity_ohm_m, Electronegativity_Pauling, MeltingPoint_K, ThermalConductivity_W_mK, YoungsModulus_GPa"),
     (["get", "Fe", "--tier", "metal"], 1, f"corvalith: error: unknown scope: 'metal'; pass one of: {TIERS}"),
-    (["backbone", "Crambn", "--pdb", "out.pdb"], 1, "corvalith: error: unknown name: 'Crambn' (did you mean 'Crambin'?)"),
     (["rama", "Fe"], 1, "corvalith: error: 'Fe' has no residues with phi and psi; pass a protein datasheet or a PDB file"),
     # a bad number: the command line cannot be read (2), or the value is out of range (1)
     (["sample", "Fe", "Density_kg_m3", "--at", "1,x,0"], 2,
@@ -153,6 +150,18 @@ def test_errors_are_one_line_on_stderr_with_their_status(tmp_path: Path, args: l
     result = run(*args, cwd=tmp_path)
     assert (result.returncode, result.stdout, result.stderr) == (status, "", message + "\n")
     assert list(tmp_path.iterdir()) == []  # nothing half-written
+
+
+@pytest.mark.parametrize("args, library_call", [
+    (["get", "Iorn"], "get.Get('Iorn')"),
+    (["sample", "iron", "Density_kg_m3"], "sample.sample('iron', 'Density_kg_m3')"),
+    (["sample", "Fe", "Density"], "sample.sample('Fe', 'Density')"),
+    (["backbone", "Crambn", "--pdb", "out.pdb"], "protein.build_backbone_from_entry('Crambn')"),
+])
+def test_library_failures_are_reported_in_the_librarys_words(tmp_path: Path, args: list[str], library_call: str) -> None:
+    result = run(*args, cwd=tmp_path)
+    assert (result.returncode, result.stdout, result.stderr) == (1, "", f"corvalith: error: {fresh(library_call)['error']}\n")
+    assert list(tmp_path.iterdir()) == []
 
 
 def test_work_too_large_for_memory_is_one_line_too() -> None:
