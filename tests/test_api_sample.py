@@ -32,7 +32,7 @@ def two_phase() -> None:
     [
         ("Fe", "Density_kg_m3", None, None),
         ("Fe", "MeltingPoint_K", (1.0, 2.0, 3.0), 0.5),
-        ("Crambin", "residue_count", None, None),
+        ("Crambin", "ResidueCount_count", None, None),
         (TWO_PHASE, "Density_kg_m3", None, None),
         (TWO_PHASE, "Density_kg_m3", (0.0005, 0.0005, 0.0005), None),
         (TWO_PHASE, "Density_kg_m3", (-0.0005, 0.0005, 0.0005), 0.001),

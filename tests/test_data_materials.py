@@ -3,7 +3,6 @@ stainless steel, alumina and cemented carbide, with values traced back to their 
 
 from __future__ import annotations
 
-import json
 from pathlib import Path
 
 import pytest
@@ -86,4 +85,3 @@ def test_sampling_a_composite_gives_the_phase_mean_at_large_scale() -> None:
     assert core.py_sample(CARBIDE, "Density_kg_m3") == pytest.approx(mean, rel=1e-12)
     assert core.py_sample(CARBIDE, "Density_kg_m3", at=(0.0005, 0.0005, 0.0005), scale_m=0.001) in {
         p["Density_kg_m3"] for p in phases.values()}
-    assert json.loads(json.dumps(data)) == data

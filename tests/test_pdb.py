@@ -211,7 +211,7 @@ def test_datasheet_from_pdb_records_the_gap_and_its_source(tmp_path: Path) -> No
         "Symbol": "9ZZZ",
         "chain": "A",
         "chain_breaks": [2],
-        "residue_count": 3,
+        "ResidueCount_count": 3,
         "sequence": "GAS",
     }
     assert [r["residue"] for r in sheet["residues"]] == ["G", "A", "S"]

@@ -440,6 +440,6 @@ def test_bundled_datasheet_is_loaded(name: str, pdb_id: str, count: int) -> None
     sheet = core.py_data_sheet(name)
     assert sheet["Symbol"] == pdb_id.upper()
     assert sheet["Aliases"] == [pdb_id.upper()]
-    assert sheet["residue_count"] == count == len(sheet["residues"]) == len(sheet["sequence"])
+    assert sheet["ResidueCount_count"] == count == len(sheet["residues"]) == len(sheet["sequence"])
     assert "".join(r["residue"] for r in sheet["residues"]) == sheet["sequence"]
     assert sheet["residues"][0]["phi"] == 0.0 and sheet["residues"][-1]["psi"] == 0.0

@@ -82,7 +82,7 @@ def main() -> None:
     for pdb_path, name, out_path, chain in jobs:
         sheet = convert(pdb_path, name, out_path, chain)
         breaks = f", breaks before residues {sheet['chain_breaks']}" if sheet["chain_breaks"] else ""
-        print(f"{out_path}: {sheet['Symbol']} chain {sheet['chain']}, {sheet['residue_count']} residues{breaks}")
+        print(f"{out_path}: {sheet['Symbol']} chain {sheet['chain']}, {sheet['ResidueCount_count']} residues{breaks}")
 
 
 if __name__ == "__main__":

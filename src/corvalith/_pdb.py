@@ -279,13 +279,13 @@ def _journal_citation(text: str) -> str | None:
 
 def datasheet_from_pdb(path: PathLike, name: str, chain: str | None = None) -> dict[str, Any]:
     """A protein datasheet for the chain `read_pdb` reads: "residues" (one {"phi", "psi",
-    "residue"} per residue, angles to two decimals), "sequence", "residue_count", "chain",
+    "residue"} per residue, angles to two decimals), "sequence", "ResidueCount_count", "chain",
     "chain_breaks", the PDB id as "Symbol" and alias, "Source" (naming the protein as `name`) and
     "References" (the PDB entry and the structure's primary citation). Save it with
     ``corvalith.get.Save(name, sheet, "protein")``.
 
     >>> sheet = datasheet_from_pdb(pdb_folder / "1crn.pdb", "Crambin")
-    >>> sheet["Symbol"], sheet["residue_count"], sheet["residues"][1]
+    >>> sheet["Symbol"], sheet["ResidueCount_count"], sheet["residues"][1]
     ('1CRN', 46, {'phi': -107.83, 'psi': 144.35, 'residue': 'T'})
     """
     _checks.entry_name(name)
@@ -305,7 +305,7 @@ def datasheet_from_pdb(path: PathLike, name: str, chain: str | None = None) -> d
         "Symbol": pdb_id,
         "chain": read.chain,
         "chain_breaks": list(read.breaks),
-        "residue_count": len(read.residues),
+        "ResidueCount_count": len(read.residues),
         "residues": [
             {"phi": round(r.phi, ANGLE_DECIMALS) + 0.0, "psi": round(r.psi, ANGLE_DECIMALS) + 0.0, "residue": r.code}
             for r in read.residues

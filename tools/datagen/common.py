@@ -49,8 +49,12 @@ def celsius_noise_free(kelvin: float) -> float:
     return round(kelvin, 4)
 
 
+# Characters that some file systems refuse in a file name: the package installs on all of them.
+UNPORTABLE = frozenset('<>:"/\\|?*')
+
+
 def file_name(entry_name: str) -> str:
-    if "/" in entry_name or entry_name.startswith(".") or not entry_name.strip():
+    if UNPORTABLE & set(entry_name) or entry_name.startswith(".") or entry_name != entry_name.strip():
         raise ValueError(f"entry name {entry_name!r} cannot be a file name")
     return entry_name + ".json"
 

@@ -23,7 +23,7 @@ def build() -> dict[str, Entry]:
              "DoublingTime_min": (20.0, mp, "rich medium at 37 °C")},
             Aliases=["E. coli"], Domain="Bacteria", Shape="rod"),
         "Saccharomyces cerevisiae": curated_entry(
-            {"Volume_um3": (42.0, ref.JORGENSEN_2002, "haploid cells, median volume"),
+            {"Volume_um3": (42.0, ref.JORGENSEN_2002, "haploid wild-type cells, typical volume"),
              "DoublingTime_min": (90.0, ref.SHERMAN_2002, "YPD medium at 30 °C")},
             Aliases=["Budding yeast", "Baker's yeast"], Domain="Eukaryota", Shape="ellipsoid"),
         "Human erythrocyte": curated_entry(

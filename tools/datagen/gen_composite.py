@@ -61,6 +61,8 @@ def reinforced_concrete(percent: int) -> Entry:
         f"{percent} % reinforcing steel by volume, as the standard names the material; concrete phase: the "
         "standard's medium-density concrete (2200 kg/m3), steel phase: the standard's steel")
     entry["Aliases"] = [f"Reinforced concrete {percent}%"]
+    entry["Notes"] = ["The bulk members are the standard's values for the reinforced concrete; the volume-weighted "
+                      "mean of the phases, which sampling gives without a point, differs from them by a few per cent."]
     return entry
 
 
@@ -80,7 +82,7 @@ def cemented_carbide(cobalt_percent: int) -> Entry:
             "phase_volume_fractions": f"derived from the grade's {cobalt_percent} % cobalt binder by mass and the phase densities",
         },
         "PropertySources": {DENSITY: f"derived from: {crc}; {cobalt}"},
-        "Phase_sources": {"WC": crc, "Co": cobalt},
+        "PhaseSources": {"WC": crc, "Co": cobalt},
         "Aliases": [f"WC-{cobalt_percent}Co", f"Hardmetal WC-{cobalt_percent}Co"],
         "Source": "chemicals (CRC tungsten carbide density); periodictable (CRC cobalt density)",
         "References": [ref.CRC_80, ref.CRC_95],
@@ -97,7 +99,7 @@ def boral() -> Entry:
         "derived from the 65 % aluminium and 35 % boron carbide by mass that name the material, with the phase "
         "densities (CRC aluminium, compendium boron carbide); the compendium's bulk density is lower than the "
         "pore-free mixture")
-    entry["Phase_sources"] = {"Al": f"periodictable: {ref.CRC_80}", "B4C": f"{COMPENDIUM_SOURCE}: {ref.PNNL_COMPENDIUM}"}
+    entry["PhaseSources"] = {"Al": f"periodictable: {ref.CRC_80}", "B4C": f"{COMPENDIUM_SOURCE}: {ref.PNNL_COMPENDIUM}"}
     entry["Aliases"] = ["Boral"]
     entry["Source"] += "; periodictable (CRC aluminium density)"
     entry["References"] = sorted({*entry["References"], ref.CRC_80})
@@ -120,7 +122,7 @@ def laminate(fibre: str, fibre_density: float, fibre_source: str, fibre_fraction
             "phase_volume_fractions": f"fibre volume fraction of the {system} lamina (Soden et al. 1998)",
         },
         "PropertySources": {DENSITY: f"derived from: {fibre_source}; {din}"},
-        "Phase_sources": {"fibre": fibre_source, "epoxy": din, "phase_volume_fractions": ref.SODEN_1998},
+        "PhaseSources": {"fibre": fibre_source, "epoxy": din, "phase_volume_fractions": ref.SODEN_1998},
         "Source": "hand curation (fibre volume fraction); ht (DIN EN 12524 epoxy)",
         "References": sorted({ref.SODEN_1998, ref.DIN_EN_12524, fibre_source.split(": ", 1)[-1]}),
         "Fibre": fibre,

@@ -80,6 +80,22 @@ COMPOUNDS = (
     ("Limonene", "138-86-3"), ("Squalane", "111-01-3"),
 )
 
+# Conventional formulas where the Hill order (ClNa, H3N) is not what people write.
+INORGANIC_FORMULAS = {
+    "Water": "H2O", "Heavy water": "D2O", "Hydrogen peroxide": "H2O2", "Ammonia": "NH3", "Hydrazine": "N2H4",
+    "Nitrous oxide": "N2O", "Nitrogen dioxide": "NO2", "Sulfur dioxide": "SO2", "Sulfur trioxide": "SO3",
+    "Hydrogen sulfide": "H2S", "Hydrogen chloride": "HCl", "Hydrogen bromide": "HBr", "Hydrogen iodide": "HI",
+    "Hydrogen cyanide": "HCN", "Ozone": "O3", "Phosphine": "PH3", "Silane": "SiH4", "Sulfur hexafluoride": "SF6",
+    "Nitrogen trifluoride": "NF3", "Boron trifluoride": "BF3", "Chlorine dioxide": "ClO2", "Sulfuric acid": "H2SO4",
+    "Nitric acid": "HNO3", "Phosphoric acid": "H3PO4", "Sodium chloride": "NaCl", "Potassium chloride": "KCl",
+    "Sodium hydroxide": "NaOH", "Potassium hydroxide": "KOH", "Calcium carbonate": "CaCO3", "Calcium hydroxide": "Ca(OH)2",
+    "Sodium carbonate": "Na2CO3", "Sodium bicarbonate": "NaHCO3", "Potassium nitrate": "KNO3", "Sodium nitrate": "NaNO3",
+    "Ammonium nitrate": "NH4NO3", "Ammonium chloride": "NH4Cl", "Calcium chloride": "CaCl2", "Magnesium chloride": "MgCl2",
+    "Calcium sulfate": "CaSO4", "Barium sulfate": "BaSO4", "Copper(II) sulfate": "CuSO4", "Zinc oxide": "ZnO",
+    "Silver chloride": "AgCl", "Silver nitrate": "AgNO3", "Potassium permanganate": "KMnO4", "Lithium fluoride": "LiF",
+    "Calcium fluoride": "CaF2", "Carbon dioxide": "CO2", "Carbon disulfide": "CS2", "Carbonyl sulfide": "OCS",
+}
+UNTYPED_NAME_MARKS = (";", "anyl", "$", "hydrochloric acid", "hydrofluoric acid", "phosphine (", ", ")
 CRC_CONSTANTS = f"CRC Handbook, Physical Constants of Inorganic and Organic Compounds: {ref.CRC_95}"
 CRC_RI = f"CRC Handbook, refractive indices of organic compounds: {ref.CRC_95}"
 CRC_CRITICAL = f"CRC Handbook, critical constants of organic compounds: {ref.CRC_95}"
@@ -143,25 +159,41 @@ def add_optics_and_criticals(entry: Entry, cas: str) -> None:
                 entry["Uncertainties"][key] = error
 
 
-def formula_symbols() -> set[str]:
-    """Formulas that name exactly one compound of the list and no element, usable as Symbols."""
-    formulas = [search_chemical(cas).formula for _, cas in COMPOUNDS]
+def formula_symbols() -> dict[str, str]:
+    """Entry name -> Symbol: the conventional formula of the inorganic compounds below, and the Hill formula of
+    a carbon compound when no other compound of the list has it. No Symbol may equal an element symbol
+    without case (NO would shadow nobelium, CO cobalt, HF hafnium)."""
+    formulas = {name: search_chemical(cas).formula for name, cas in COMPOUNDS}
+    hill = list(formulas.values())
+    symbols = dict(INORGANIC_FORMULAS)
+    for name, formula in formulas.items():
+        carbon = formula.startswith("C") and (len(formula) == 1 or not formula[1].islower())
+        if carbon and name not in symbols and hill.count(formula) == 1:
+            symbols[name] = formula
     elements = {element.symbol.lower() for element in periodic_table}
-    return {f for f in formulas if formulas.count(f) == 1 and f.lower() not in elements}
+    return {name: symbol for name, symbol in symbols.items() if symbol.lower() not in elements}
 
 
-def entry_of(name: str, cas: str, symbols: set[str]) -> Entry:
+def aliases_of(name: str, meta: object) -> list[str]:
+    """The package's common and IUPAC names, less the generated forms that nobody types (salt notation
+    'sodium;chloride', substituent names 'tris(chloranyl)methane') and names of the aqueous solutions."""
+    candidates = (getattr(meta, "common_name", None), getattr(meta, "iupac_name", None))
+    kept = {alias for alias in candidates if alias and alias.lower() != name.lower()
+            and not any(mark in alias for mark in UNTYPED_NAME_MARKS)}
+    return sorted(kept, key=str.lower)
+
+
+def entry_of(name: str, cas: str, symbols: dict[str, str]) -> Entry:
     meta = search_chemical(cas)
     if meta.CASs != cas:
         raise ValueError(f"{name}: {cas} resolves to {meta.CASs}")
-    aliases = sorted({alias for alias in (meta.common_name, meta.iupac_name) if alias and alias.lower() != name.lower()},
-                     key=str.lower)
+    aliases = aliases_of(name, meta)
     entry: Entry = {"CAS": cas, "Formula": meta.formula, "InChIKey": meta.InChI_key, "Conditions": {},
                     "Uncertainties": {}, "PropertySources": {}, "Source": SOURCE}
     if aliases:
         entry["Aliases"] = aliases
-    if meta.formula in symbols:
-        entry["Symbol"] = meta.formula
+    if name in symbols:
+        entry["Symbol"] = symbols[name]
     add_property(entry, "MolecularMass_u", sig(meta.MW, 8), f"sum over the formula: {ref.CIAAW}")
     add_transitions(entry, cas)
     add_density(entry, cas)
