@@ -63,8 +63,8 @@ def test_get_lists_a_datasheets_members_readably() -> None:
 def test_demo_shows_the_version_the_tiers_and_one_datasheet() -> None:
     lines = succeeded(run("demo")).splitlines()
     assert lines[0] == f"corvalith {corvalith.__version__} (native module {core.version_native()})"
-    assert lines[1].startswith("tiers: subatomic, atom, molecule, alloy")
-    assert lines[3] == json_line(get.Get("Fe")).rstrip("\n")
+    assert lines[2:15] == succeeded(run("tiers")).splitlines()
+    assert lines[-1] == json_line(fresh("get.Get('Fe')")).rstrip("\n")
 
 
 def test_tiers_count_each_tiers_entries() -> None:

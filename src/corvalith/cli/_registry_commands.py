@@ -65,11 +65,10 @@ def load(args: argparse.Namespace) -> Output:
 
 
 def demo(args: argparse.Namespace) -> Output:
-    known = set(get.list_tiers())
-    in_order = [tier for tier in TIER_ORDER if tier in known]
+    counts = tiers(args)
     iron = get.Get("Fe")
-    text = "\n".join([version_text(), "tiers: " + ", ".join(in_order), "corvalith get Fe --json:", as_json(iron)])
-    return Output({"version": corvalith.__version__, "tiers": in_order, "Fe": iron}, text)
+    text = "\n".join([version_text(), "", counts.text, "", "corvalith get Fe --json:", as_json(iron)])
+    return Output({"version": corvalith.__version__, "tiers": counts.data, "Fe": iron}, text)
 
 
 def register(commands: Any, common: argparse.ArgumentParser) -> None:
