@@ -34,8 +34,8 @@ TOTALS = {"bake": 12, "alloy": 40, "vti": 3}
 def test_long_work_reports_its_start_and_its_end(tmp_path: Path, name: str) -> None:
     calls: list[tuple[int, int]] = []
     WORK[name](tmp_path, lambda done, total: calls.append((done, total)))
-    total = TOTALS.get(name, 1)
-    assert calls[0] == (0, total) and calls[-1] == (total, total)
+    assert calls[0] == (0, TOTALS.get(name, 1))
+    assert calls[-1][0] == calls[-1][1] > 0  # complete, in the units of the last report
     assert all(0 <= done <= total for done, total in calls)
 
 
@@ -54,6 +54,46 @@ def test_failed_work_reports_no_end(tmp_path: Path) -> None:
     with pytest.raises(RuntimeError):
         export.export_stl("Fe", blocked / "fe.stl", BOX, 0.001, progress=lambda *call: calls.append(call))
     assert calls == [(0, 1)]
+
+
+VORONOI = "Boral (65% Al-35% B4C)"
+CUBE = ((0.0, 0.0, 0.0), (0.01, 0.01, 0.01))
+
+
+def test_the_engines_long_loops_report_as_they_advance(tmp_path: Path) -> None:
+    calls: list[tuple[int, int]] = []
+    export.export_stl(VORONOI, tmp_path / "boral.stl", CUBE, 0.0001, progress=lambda *call: calls.append(call))
+    assert len(calls) > 2  # a million voxels take far longer than the engine's few milliseconds between reports
+    middle = calls[1:-1]
+    assert all(0 < done < total for done, total in middle)
+    assert calls[-1][0] == calls[-1][1]
+
+    reported = len(calls)
+    export.export_stl(VORONOI, tmp_path / "again.stl", CUBE, 0.0001)  # the callback went with its call
+    assert len(calls) == reported
+
+
+class Stop(Exception):
+    pass
+
+
+def test_a_callback_that_raises_stops_the_work_and_writes_nothing(tmp_path: Path) -> None:
+    def stop(done: int, total: int) -> None:
+        if done:
+            raise Stop(f"stopped at {done} of {total}")
+
+    with pytest.raises(Stop):
+        export.export_stl(VORONOI, tmp_path / "boral.stl", CUBE, 0.0001, progress=stop)
+    assert list(tmp_path.iterdir()) == []
+
+
+def test_the_native_setter_takes_a_function_or_none() -> None:
+    from corvalith import _corvalith_ext as ext
+
+    with pytest.raises(TypeError) as caught:
+        ext.set_progress(5)  # type: ignore[arg-type]
+    assert str(caught.value) == "callback must be callable or None"
+    ext.set_progress(None)
 
 
 class Terminal(io.StringIO):
@@ -78,6 +118,7 @@ def test_the_bar_draws_only_on_a_terminal_after_a_second(
     with _output.ProgressBar("work", stream) as bar:
         clock[0] += seconds
         bar(5, 10)
+        bar(5, 10)  # nothing new to draw
         bar(10, 10)
     assert stream.getvalue() == drawn
 

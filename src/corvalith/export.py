@@ -248,7 +248,8 @@ def export_vti(
     def write(stream: IO[bytes]) -> None:
         _vti.write_image_data(stream, box[0], size, reported(cell_arrays()), {"phase_names": phase_names})
 
-    with _progress.reporting(report, arrays):
+    # The grids' own progress would start afresh for each array; the arrays are the steps here.
+    with _progress.reporting(report, arrays, from_engine=False):
         return _files.write_binary(target, write)
 
 

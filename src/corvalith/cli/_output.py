@@ -66,6 +66,7 @@ class ProgressBar:
         self.stream = stream if stream is not None else sys.stderr
         self.started = time.monotonic()
         self.line_open = False
+        self.drawn = ""
 
     def __enter__(self) -> ProgressBar:
         return self
@@ -80,7 +81,11 @@ class ProgressBar:
             return
         share = done / total if total > 0 else 1.0
         filled = round(share * BAR_WIDTH)
-        self.stream.write(f"\r{self.label} [{'#' * filled}{'.' * (BAR_WIDTH - filled)}] {share:4.0%}")
+        bar = f"\r{self.label} [{'#' * filled}{'.' * (BAR_WIDTH - filled)}] {share:4.0%}"
+        if bar == self.drawn and done < total:
+            return  # reports come every few milliseconds; the terminal only needs the changes
+        self.drawn = bar
+        self.stream.write(bar)
         self.line_open = done < total
         if not self.line_open:
             self.stream.write("\n")
