@@ -1,6 +1,7 @@
 // Legacy VTK export.
 #include "core/export/vtk.hpp"
 
+#include <bit>
 #include <charconv>
 #include <cstdint>
 
@@ -54,9 +55,19 @@ void put_vtk_property(TextSink& sink, std::string_view property, const sample::G
     text += " float 1\nLOOKUP_TABLE default\n";
     // Each value line is at least nine characters ("0.000000" and its line feed).
     sink.expect(text.size() + 9 * values.size());
+    // Neighbouring voxels mostly share a phase and so a value: its line is formatted once and
+    // copied while the bits repeat (bits, so that -0.0 and 0.0 keep their own texts).
+    std::uint64_t last_bits = 0;
+    std::string last_line;
     for_each_in_file_order(dims, values, [&](double value) {
-        json::append_fixed6(text, value);
-        text += '\n';
+        const auto bits = std::bit_cast<std::uint64_t>(value);
+        if (last_line.empty() || bits != last_bits) {
+            last_line.clear();
+            json::append_fixed6(last_line, value);
+            last_line += '\n';
+            last_bits = bits;
+        }
+        text += last_line;
         sink.checkpoint();
     });
 }
