@@ -31,13 +31,18 @@ def datasheet(rng: random.Random, index: int) -> dict:
     return sheet
 
 
+def link_native_libraries(package: Path) -> None:
+    # The extension loads the shared libraries beside itself, so a symlinked module needs them too.
+    for native in Path(core.__file__).parent.glob("*.so"):
+        (package / native.name).symlink_to(native)
+
+
 def build_root(base: Path) -> Path:
     rng = random.Random(7)
     package = base / "corvalith"
     package.mkdir()
     (package / "__init__.py").write_text("")
-    extension = Path(core.__file__)
-    (package / extension.name).symlink_to(extension)
+    link_native_libraries(package)
     root = package / "data" / "active"
     for tier in TIERS:
         (root / tier).mkdir(parents=True)
@@ -118,8 +123,7 @@ def build_big_root(base: Path) -> int:
     package = base / "corvalith"
     package.mkdir()
     (package / "__init__.py").write_text("")
-    extension = Path(core.__file__)
-    (package / extension.name).symlink_to(extension)
+    link_native_libraries(package)
     root = package / "data" / "active" / "atom"
     root.mkdir(parents=True)
     rng = random.Random(11)

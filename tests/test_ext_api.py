@@ -113,6 +113,14 @@ def test_data_folders_load_at_import_later_ones_winning_and_problems_only_warn(t
     ]
 
 
+def test_warnings_made_errors_do_not_fail_the_import(tmp_path: Path) -> None:
+    result = subprocess.run([sys.executable, "-W", "error", "-c", "import corvalith"], capture_output=True, text=True,
+                            timeout=300, env={**os.environ, "CORVALITH_DATA": str(tmp_path / "missing")})
+    assert result.returncode == 0
+    assert result.stderr == ("DataFolderWarning: CORVALITH_DATA: data_loader::load_directory: root does not exist: "
+                             f"{tmp_path / 'missing'}\n")
+
+
 def test_persisted_entries_come_back_in_a_later_process(tmp_path: Path) -> None:
     assert get.Save("ExtEnv Steel", {"from": "persisted", "ρ": 7.85}, "Alloys", persist_to=tmp_path) is None
     get.Save("ExtEnv Only first", '{"kept":  "as text"}', "alloy", persist_to=str(tmp_path))
@@ -198,6 +206,7 @@ def test_vti_is_read_back_by_vtk_with_every_array_and_the_geometry(tmp_path: Pat
     assert [cells.GetArrayName(i) for i in range(cells.GetNumberOfArrays())] == ["phase_id", "Hardness", "Density_kg_m3"]
     # VTK lists cells x fastest; the grids are indexed [x, y, z].
     phases, names = sample.phase_grid(MIX, BOX, VOXEL, scale_m)
+    assert cell_array(image, "phase_id").dtype == np.uint8
     np.testing.assert_array_equal(cell_array(image, "phase_id"), phases.transpose(2, 1, 0).ravel())
     for prop in ("Hardness", "Density_kg_m3"):
         expected = sample.property_grid(MIX, prop, BOX, VOXEL, scale_m).transpose(2, 1, 0).ravel()
@@ -208,6 +217,18 @@ def test_vti_is_read_back_by_vtk_with_every_array_and_the_geometry(tmp_path: Pat
     bounds = image.GetCell(0).GetBounds()
     assert [(bounds[2 * a] + bounds[2 * a + 1]) / 2 for a in range(3)] == pytest.approx(
         [corner + VOXEL / 2 for corner in BOX[0]], abs=1e-15)
+
+
+@pytest.mark.parametrize("count, dtype", [(256, np.uint8), (257, np.uint16)])
+def test_vti_phase_indices_take_the_narrowest_type_that_holds_them(tmp_path: Path, count: int, dtype: type) -> None:
+    name = f"ExtApi {count} phases"
+    get.Save(name, {"phase_volume_fractions": {f"p{i:03}": 1 for i in range(count)}}, "composite")
+    box = ((0.0, 0.0, 0.0), (0.04, 0.04, 0.04))
+    ex.export_vti(name, tmp_path / "many.vti", box, VOXEL)
+    indices = cell_array(read_vti(tmp_path / "many.vti"), "phase_id")
+    phases, _ = sample.phase_grid(name, box, VOXEL)
+    assert indices.dtype == dtype and phases.max() == count - 1  # the largest index occurs
+    np.testing.assert_array_equal(indices, phases.transpose(2, 1, 0).ravel())
 
 
 def test_export_picks_the_vti_writer_and_a_large_grid_spans_many_blocks(tmp_path: Path) -> None:
@@ -226,6 +247,10 @@ def test_vti_refusals_leave_the_disk_untouched(tmp_path: Path, monkeypatch: pyte
     with pytest.raises(ValueError) as caught:
         ex.export_vti(MIX, target, BOX, VOXEL, ["phase_id"])
     assert str(caught.value) == "'phase_id' names the phase index array of a .vti file; it cannot be a property"
+    with pytest.raises(KeyError) as missing:
+        ex.export_vti(MIX, target, BOX, VOXEL, ["Density_kg_m3", "IOR"])
+    assert missing.value.args[0] == "no numeric property 'IOR' in 'ExtApi Mix'; numeric properties there: " \
+        "Density_kg_m3, Hardness"
 
     # A failure while the file is being written keeps the old file and leaves no temporary file.
     real = sample.property_grid

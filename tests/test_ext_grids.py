@@ -54,6 +54,16 @@ def test_property_grid_is_py_sample_at_every_voxel_centre(scale_m: float | None)
         assert set(numpy.unique(grid)) == {1.5, 2.25, 3.125}
 
 
+def test_property_grid_is_py_sample_at_random_voxels_of_a_large_grid_far_from_the_origin() -> None:
+    bounds = ((-1.3, 2.7, -0.4), (-1.2, 2.8, -0.3))  # 143 voxels an axis, negative cells among them
+    grid = numpy.asarray(ext.property_grid(MIX, "Density_kg_m3", bounds, 0.0007))
+    assert grid.shape == (143, 143, 143)
+    rng = numpy.random.default_rng(5)
+    for i, j, k in rng.integers(0, 143, size=(300, 3)):
+        at = tuple((index + 0.5) * 0.0007 + corner for index, corner in zip((i, j, k), bounds[0]))
+        assert grid[i, j, k] == core.py_sample(MIX, "Density_kg_m3", at, 0.0007)
+
+
 @pytest.mark.parametrize("name, prop, scale_m", [
     (MIX, "Density_kg_m3", None),
     (MIX, "Hardness", None),

@@ -5,6 +5,7 @@ from __future__ import annotations
 
 import json
 import os
+import sys
 from pathlib import Path
 
 import pytest
@@ -46,12 +47,23 @@ print(len(engines), ext.entry_names('atom'), core.py_get('h'))
 """
 
 
+@pytest.mark.skipif(not Path("/proc/self/maps").exists(), reason="lists the mapped libraries through /proc")
 def test_importing_the_companion_first_loads_the_bundled_data_once_into_one_engine(fixture_package) -> None:
     fixture_package.write("atom/H.json", '{"Symbol": "H"}')
     result = fixture_package.run(CHECK_ONE_ENGINE)
     assert result.returncode == 0, result.stderr
     assert result.stdout == "1 ['H'] {'Symbol': 'H'}\n"
     assert result.stderr == ""
+
+
+def test_a_sub_interpreter_cannot_reach_the_registry_through_the_companion() -> None:
+    interpreters = pytest.importorskip("_interpreters")
+    interpreter = interpreters.create(interpreters.new_config("legacy"))
+    try:
+        failure = interpreters.run_string(interpreter, "import corvalith._corvalith_ext")
+    finally:
+        interpreters.destroy(interpreter)
+    assert failure is not None and failure.type.__name__ == "ImportError"
 
 
 # --- Listing and searching ------------------------------------------------------------------------
@@ -130,7 +142,8 @@ def test_load_directory_loads_by_the_start_up_rules_and_reports_every_skipped_fi
     for relative, (content, _) in skipped.items():
         write(tmp_path, relative, content)
     (tmp_path / "alloy" / "folder.json").mkdir()
-    os.mkfifo(tmp_path / "alloy" / "pipe.json")  # opening it for reading must not wait for a writer
+    if hasattr(os, "mkfifo"):
+        os.mkfifo(tmp_path / "alloy" / "pipe.json")  # opening it for reading must not wait for a writer
 
     report = ext.load_directory(str(tmp_path))
 
@@ -141,8 +154,9 @@ def test_load_directory_loads_by_the_start_up_rules_and_reports_every_skipped_fi
     ]
     expected = {str(tmp_path / relative): reason for relative, (_, reason) in skipped.items()}
     expected[str(tmp_path / "Alloys")] = expected.pop(str(tmp_path / "Alloys/ExtLoad Misplaced.json"))
-    expected[str(tmp_path / "alloy/folder.json")] = "not a regular file"
-    expected[str(tmp_path / "alloy/pipe.json")] = "not a regular file"
+    expected[str(tmp_path / "alloy/folder.json")] = "is a directory"
+    if hasattr(os, "mkfifo"):
+        expected[str(tmp_path / "alloy/pipe.json")] = "not a regular file"
     assert report["skipped"] == sorted(expected.items())
     assert core.py_data_sheet("ExtLoad Replaced") == {"new": True}
     assert core.py_get("ExtLoad.dotted", "alloy") == [1, 2]
@@ -157,6 +171,7 @@ def test_an_unreadable_file_is_skipped_with_the_system_reason(tmp_path: Path) ->
     ]
 
 
+@pytest.mark.skipif(sys.platform in ("darwin", "win32"), reason="file names there are always Unicode")
 def test_file_names_that_are_not_utf8_are_reported_by_their_file_system_path(tmp_path: Path) -> None:
     raw_root = os.fsencode(tmp_path / "caf\xe9")
     tier = os.path.join(raw_root, b"atom")

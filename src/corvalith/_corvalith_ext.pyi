@@ -1,5 +1,6 @@
 # Type stubs of the native companion module.
 import os
+from collections.abc import Callable
 from typing import final
 
 _Point = tuple[float, float, float]
@@ -17,3 +18,4 @@ def property_grid(
     name: str, property: str, bounds: _Bounds, voxel_size: float, scale_m: float | None = None
 ) -> Grid: ...
 def phase_grid(name: str, bounds: _Bounds, voxel_size: float, scale_m: float | None = None) -> tuple[Grid, list[str]]: ...
+def set_progress(callback: Callable[[int, int], object] | None, /) -> None: ...

@@ -4,11 +4,14 @@ origin is the box corner and each cell value sits at its voxel's centre."""
 
 from __future__ import annotations
 
+import os
 import shutil
 import struct
 import tempfile
 import zlib
+from collections import deque
 from collections.abc import Iterable, Mapping
+from concurrent.futures import Future, ThreadPoolExecutor
 from typing import IO, Any
 from xml.sax.saxutils import quoteattr
 
@@ -18,11 +21,14 @@ import numpy.typing as npt
 # Blocks of about this many uncompressed bytes, made of whole z slices so that a block never
 # needs bytes of two slices gathered; readers decompress block by block.
 _BLOCK_BYTES = 1 << 20
+_WORKERS = os.cpu_count() or 1
 # zlib's fastest level: on voxel data it compresses nearly as well as the default at a third of the time.
 _LEVEL = 1
 # The appended section stays in memory up to this size, then moves to a temporary file.
 _SPOOL_BYTES = 64 << 20
-_VTK_TYPES = {np.dtype("<f8"): "Float64", np.dtype("<u4"): "UInt32"}
+_VTK_TYPES = {
+    np.dtype("<f8"): "Float64", np.dtype("u1"): "UInt8", np.dtype("<u2"): "UInt16", np.dtype("<u4"): "UInt32",
+}
 
 
 def _append_compressed(section: IO[bytes], grid: npt.NDArray[Any]) -> None:
@@ -33,15 +39,26 @@ def _append_compressed(section: IO[bytes], grid: npt.NDArray[Any]) -> None:
     slice_bytes = nx * ny * grid.itemsize
     per_block = max(1, _BLOCK_BYTES // slice_bytes)
     block_size = per_block * slice_bytes
-    compressed = [
-        zlib.compress(np.ascontiguousarray(grid[:, :, k : k + per_block].transpose(2, 1, 0)), _LEVEL)
-        for k in range(0, nz, per_block)
-    ]
+    compressed: list[bytes] = []
+    # zlib releases the interpreter lock, so blocks compress on worker threads while this one
+    # lays out the next; at most a few blocks wait, which bounds the memory they take.
+    with ThreadPoolExecutor(max_workers=_WORKERS) as pool:
+        waiting: deque[Future[bytes]] = deque()
+        for first in range(0, nz, per_block):
+            count = min(per_block, nz - first)
+            block = np.empty((count, ny, nx), dtype=grid.dtype)
+            # One z slice at a time: numpy transposes a 2-D slice faster than a thick slab.
+            for offset in range(count):
+                block[offset] = grid[:, :, first + offset].T
+            waiting.append(pool.submit(zlib.compress, block, _LEVEL))
+            if len(waiting) > 2 * _WORKERS:
+                compressed.append(waiting.popleft().result())
+        compressed.extend(future.result() for future in waiting)
     partial = grid.nbytes % block_size
     header = struct.pack(f"<{3 + len(compressed)}Q", len(compressed), block_size, partial, *map(len, compressed))
     section.write(header)
-    for block in compressed:
-        section.write(block)
+    for piece in compressed:
+        section.write(piece)
 
 
 def _string_array(name: str, values: list[str]) -> str:
@@ -61,7 +78,7 @@ def write_image_data(
     field_strings: Mapping[str, list[str]],
 ) -> None:
     """Writes a .vti document to `stream`. `cell_arrays` yields (name, grid) pairs of one (nx, ny,
-    nz) shape, float64 or uint32, indexed [x, y, z]; it is consumed one grid at a time, so a caller
+    nz) shape, float64 or an unsigned integer type, indexed [x, y, z]; it is consumed one grid at a time, so a caller
     can compute each grid as it is needed. `field_strings` become string arrays of the dataset."""
     entries: list[str] = []
     names: list[str] = []

@@ -2,7 +2,8 @@
 
 Meshes and volumes cover a box ``((x0, y0, z0), (x1, y1, z1))`` in metres with cubic voxels of
 edge `voxel_size`; each axis gets ceil(extent / voxel_size) voxels, at least one. Every writer
-takes a str or os.PathLike for its path and returns what it wrote as str.
+takes a str or os.PathLike for its path and returns what it wrote as str, and takes an optional
+`progress` function called with (work done, total work) as the writing advances and at its end.
 """
 
 from __future__ import annotations
@@ -11,12 +12,14 @@ from collections.abc import Callable, Iterable, Iterator
 from pathlib import Path
 from typing import IO, Any, SupportsFloat
 
+import numpy as np
 import numpy.typing as npt
 
-from corvalith import _checks, _files, _vti
+from corvalith import _checks, _files, _progress, _vti
 from corvalith import _corvalith_core as core
 from corvalith import sample
 from corvalith._checks import Bounds, BoundsLike, PathLike
+from corvalith._progress import Progress
 
 __all__ = [
     "export", "export_glsl", "export_hlsl", "export_obj", "export_sdf_raw", "export_stl", "export_vti",
@@ -64,7 +67,12 @@ def export_glsl(
 
 
 def export_hlsl(
-    name: str, out_path: PathLike, properties: Iterable[str] | None = None, *, strict: bool = True
+    name: str,
+    out_path: PathLike,
+    properties: Iterable[str] | None = None,
+    *,
+    strict: bool = True,
+    progress: Progress | None = None,
 ) -> str:
     """Writes an HLSL file declaring ``struct Sample<name>`` with one float per numeric property
     (all of them, sorted, or those in `properties`) and a function filling it.
@@ -81,7 +89,8 @@ def export_hlsl(
     sheet = _checks.entry(name)
     if strict and wanted is not None:
         _checks.has_properties(repr(name), wanted, _checks.shader_properties(sheet))
-    return core.py_export_hlsl(name, target, wanted)
+    with _progress.reporting(_progress.callback(progress), 1):
+        return core.py_export_hlsl(name, target, wanted)
 
 
 def export_stl(
@@ -91,6 +100,8 @@ def export_stl(
     voxel_size: SupportsFloat,
     scale_m: SupportsFloat | None = None,
     binary: bool = True,
+    *,
+    progress: Progress | None = None,
 ) -> str:
     """Writes the boundaries between the material's phases, and the hull of the box, as an STL
     triangle mesh (binary, or ASCII with ``binary=False``).
@@ -100,11 +111,18 @@ def export_stl(
     """
     _, box, size, scale = _volume_arguments(name, bounds, voxel_size, scale_m)
     binary = _checks.flag(binary, "binary")
-    return core.py_export_stl(name, _checks.path(out_path, "out_path"), box, size, scale, binary)
+    with _progress.reporting(_progress.callback(progress), 1):
+        return core.py_export_stl(name, _checks.path(out_path, "out_path"), box, size, scale, binary)
 
 
 def export_obj(
-    name: str, obj_path: PathLike, bounds: BoundsLike, voxel_size: SupportsFloat, scale_m: SupportsFloat | None = None
+    name: str,
+    obj_path: PathLike,
+    bounds: BoundsLike,
+    voxel_size: SupportsFloat,
+    scale_m: SupportsFloat | None = None,
+    *,
+    progress: Progress | None = None,
 ) -> tuple[str, str]:
     """Writes the same surface as :func:`export_stl` as a Wavefront OBJ with one object and one
     material per phase, and its MTL library beside it; returns both paths.
@@ -113,7 +131,8 @@ def export_obj(
     ('fe.obj', 'fe.mtl')
     """
     _, box, size, scale = _volume_arguments(name, bounds, voxel_size, scale_m)
-    return core.py_export_obj(name, _checks.path(obj_path, "obj_path"), box, size, scale)
+    with _progress.reporting(_progress.callback(progress), 1):
+        return core.py_export_obj(name, _checks.path(obj_path, "obj_path"), box, size, scale)
 
 
 def export_sdf_raw(
@@ -123,6 +142,8 @@ def export_sdf_raw(
     voxel_size: SupportsFloat,
     scale_m: SupportsFloat | None = None,
     mode: str = "phase",
+    *,
+    progress: Progress | None = None,
 ) -> str:
     """Writes a headerless little-endian float32 volume (x fastest) and a JSON sidecar with the same
     name and a ``.json`` suffix. ``mode="phase"`` stores each voxel's phase index,
@@ -134,7 +155,8 @@ def export_sdf_raw(
     _, box, size, scale = _volume_arguments(name, bounds, voxel_size, scale_m)
     if mode not in RAW_MODES:
         raise ValueError(f"unknown mode: {mode!r}; pass 'phase' or 'occupancy'")
-    return core.py_export_sdf_raw(name, _checks.path(out_path, "out_path"), box, size, scale, mode)
+    with _progress.reporting(_progress.callback(progress), 1):
+        return core.py_export_sdf_raw(name, _checks.path(out_path, "out_path"), box, size, scale, mode)
 
 
 def export_vtk_legacy(
@@ -146,6 +168,7 @@ def export_vtk_legacy(
     scale_m: SupportsFloat | None = None,
     *,
     strict: bool = True,
+    progress: Progress | None = None,
 ) -> str:
     """Writes an ASCII VTK STRUCTURED_POINTS file: the phase index of every voxel and one float
     field per property in `properties`, sampled at the voxel centres.
@@ -160,7 +183,8 @@ def export_vtk_legacy(
     wanted = _checks.property_list(properties)
     if strict and wanted is not None:
         _checks.has_properties(repr(name), wanted, _checks.sampled_properties(sheet))
-    return core.py_export_vtk_legacy(name, _checks.path(out_path, "out_path"), box, size, wanted, scale)
+    with _progress.reporting(_progress.callback(progress), 1):
+        return core.py_export_vtk_legacy(name, _checks.path(out_path, "out_path"), box, size, wanted, scale)
 
 
 def export_vti(
@@ -170,9 +194,12 @@ def export_vti(
     voxel_size: SupportsFloat,
     properties: Iterable[str] | None = None,
     scale_m: SupportsFloat | None = None,
+    *,
+    progress: Progress | None = None,
 ) -> str:
     """Writes VTK XML image data (``.vti``, binary and zlib-compressed) that ParaView-style tools
-    read: the phase index of every voxel as the cell array ``phase_id`` and each property of
+    read: the phase index of every voxel as the cell array ``phase_id`` (of the narrowest unsigned
+    integer type that holds the indices, UInt8 for up to 256 phases) and each property of
     `properties` (each once) as a float64 cell array of its own name, with the values of
     :func:`corvalith.sample.phase_grid` and :func:`corvalith.sample.property_grid`; the phase
     names are the string field ``phase_names``. The image's origin is the box corner and its
@@ -184,19 +211,26 @@ def export_vti(
     >>> export_vti("Fe", "fe.vti", ((0, 0, 0), (0.002, 0.002, 0.002)), 0.001, properties=["Density_kg_m3"])
     'fe.vti'
     """
-    _, box, size, scale = _volume_arguments(name, bounds, voxel_size, scale_m)
+    sheet, box, size, scale = _volume_arguments(name, bounds, voxel_size, scale_m)
     target = _checks.path(path)
+    report = _progress.callback(progress)
     wanted = list(dict.fromkeys(_checks.property_list(properties) or []))
     if PHASE_ARRAY in wanted:
         raise ValueError(f"{PHASE_ARRAY!r} names the phase index array of a .vti file; it cannot be a property")
+    # Every property is checked before the first grid is made.
+    _checks.has_properties(repr(name), wanted, _checks.sampled_properties(sheet))
     # The widest grid comes first, so that a box too large to hold is refused before anything is
     # allocated or written; the others are made one at a time while the file is written.
     ready: list[tuple[str, npt.NDArray[Any]]] = []
     if wanted:
         ready.append((wanted[0], sample.property_grid(name, wanted[0], box, size, scale)))
     phases, phase_names = sample.phase_grid(name, box, size, scale)
-    ready.insert(0, (PHASE_ARRAY, phases))
+    # The narrowest type that holds every index: less to compress, and a smaller file.
+    narrow = next(dtype for dtype in (np.uint8, np.uint16, np.uint32) if len(phase_names) <= np.iinfo(dtype).max + 1)
+    ready.insert(0, (PHASE_ARRAY, phases.astype(narrow, copy=False)))
     del phases
+
+    arrays = 1 + len(wanted)
 
     def cell_arrays() -> Iterator[tuple[str, npt.NDArray[Any]]]:
         while ready:
@@ -204,15 +238,25 @@ def export_vti(
         for property in wanted[1:]:
             yield property, sample.property_grid(name, property, box, size, scale)
 
-    def write(stream: IO[bytes]) -> None:
-        _vti.write_image_data(stream, box[0], size, cell_arrays(), {"phase_names": phase_names})
+    def reported(items: Iterator[tuple[str, npt.NDArray[Any]]]) -> Iterator[tuple[str, npt.NDArray[Any]]]:
+        # The writer asks for the next array once it has written the one before.
+        for done, item in enumerate(items):
+            if report is not None and done:
+                report(done, arrays)
+            yield item
 
-    return _files.write_binary(target, write)
+    def write(stream: IO[bytes]) -> None:
+        _vti.write_image_data(stream, box[0], size, reported(cell_arrays()), {"phase_names": phase_names})
+
+    # The grids' own progress would start afresh for each array; the arrays are the steps here.
+    with _progress.reporting(report, arrays, from_engine=False):
+        return _files.write_binary(target, write)
 
 
 def _glsl_file(name: str, path: PathLike, bounds: BoundsLike | None = None, voxel_size: object = None,
-               **options: Any) -> str:
-    return _files.write_text(_checks.path(path), export_glsl(name, **options))
+               progress: Progress | None = None, **options: Any) -> str:
+    with _progress.reporting(_progress.callback(progress), 1):
+        return _files.write_text(_checks.path(path), export_glsl(name, **options))
 
 
 def _hlsl_file(name: str, path: PathLike, bounds: BoundsLike | None = None, voxel_size: object = None,

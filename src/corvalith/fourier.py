@@ -4,9 +4,10 @@ from __future__ import annotations
 
 from typing import Any, SupportsFloat
 
-from corvalith import _checks
+from corvalith import _checks, _progress
 from corvalith import _corvalith_core as core
 from corvalith._checks import BoundsLike, CountsLike
+from corvalith._progress import Progress
 
 __all__ = ["bake_fourier"]
 
@@ -19,6 +20,7 @@ def bake_fourier(
     truncate_threshold: SupportsFloat = 0.01,
     *,
     strict: bool = True,
+    progress: Progress | None = None,
 ) -> dict[str, Any]:
     """Samples `property` of the entry called exactly `entry_name` at the centres of a
     `grid_size` = (nx, ny, nz) grid over `bounds` (metres), removes the mean and keeps the Fourier
@@ -31,7 +33,8 @@ def bake_fourier(
     Σ amplitude·cos(2π(n·ix/nx + m·iy/ny + l·iz/nz) + phase) when every count is odd.
 
     With `strict` (the default) a property the entry lacks is a KeyError naming the ones it has;
-    ``strict=False`` bakes it as a field of zeros.
+    ``strict=False`` bakes it as a field of zeros. `progress`, when given, is called with (cells
+    sampled, nx·ny·nz) as the baking advances and at its end.
 
     >>> bake = bake_fourier("Fe", "Density_kg_m3", ((0, 0, 0), (0.01, 0.01, 0.01)), (3, 3, 3))
     >>> bake["base_value"], bake["domain_size_m"]
@@ -45,4 +48,6 @@ def bake_fourier(
     sheet = _checks.entry(entry_name)
     if strict:
         _checks.has_properties(repr(entry_name), [property], _checks.sampled_properties(sheet))
-    return core.py_bake_fourier(entry_name, property, box, cells, threshold)
+    report = _progress.callback(progress)
+    with _progress.reporting(report, cells[0] * cells[1] * cells[2]):
+        return core.py_bake_fourier(entry_name, property, box, cells, threshold)

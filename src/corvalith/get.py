@@ -13,14 +13,16 @@ from __future__ import annotations
 import json
 import os
 import re
+import sys
 import warnings
 from dataclasses import dataclass
 from typing import Any
 
-from corvalith import _checks, _files
+from corvalith import _checks, _files, _progress
 from corvalith import _corvalith_core as core
 from corvalith import _corvalith_ext as ext
 from corvalith._checks import PathLike
+from corvalith._progress import Progress
 
 __all__ = [
     "DataFolderWarning", "Get", "LoadReport", "LoadedEntry", "Save", "SkippedFile", "entries", "list_tiers", "load",
@@ -170,12 +172,13 @@ class DataFolderWarning(UserWarning):
     """A problem in a data folder loaded at import: a file left out, or a folder that cannot be read."""
 
 
-def load(path: PathLike) -> LoadReport:
+def load(path: PathLike, *, progress: Progress | None = None) -> LoadReport:
     """Loads the data folder `path` (``<tier>/<name>.json`` files, read in parallel) into the
     registry, replacing entries of the same name and tier, and reports every entry stored and
     every datasheet file left out with the reason (invalid JSON with its line and column, not
     UTF-8, unreadable, an upper-case ``.JSON``), as well as tier folders spelled otherwise than
-    the tier. Other files are ignored. A missing folder raises FileNotFoundError.
+    the tier. Other files are ignored. A missing folder raises FileNotFoundError. `progress`, when
+    given, is called with (0, 1) as the loading starts and (1, 1) when it is done.
 
     >>> import os
     >>> os.makedirs("lab/ceramic")
@@ -191,11 +194,20 @@ def load(path: PathLike) -> LoadReport:
     >>> report.skipped[0].reason
     'not valid JSON: expected value at line 1 column 19'
     """
-    result = ext.load_directory(_checks.path(path))
+    folder = _checks.path(path)
+    with _progress.reporting(_progress.callback(progress), 1):
+        result = ext.load_directory(folder)
     return LoadReport(
         loaded=[LoadedEntry(tier, name, replaced) for tier, name, replaced in result["loaded"]],  # type: ignore[misc]
         skipped=[SkippedFile(file, reason) for file, reason in result["skipped"]],  # type: ignore[misc]
     )
+
+
+def _warn_at_import(message: str) -> None:
+    try:
+        warnings.warn(f"{DATA_PATH_VARIABLE}: {message}", DataFolderWarning, stacklevel=3)
+    except Exception:  # warnings turned into errors (python -W error): the import still goes on
+        print(f"{DataFolderWarning.__name__}: {DATA_PATH_VARIABLE}: {message}", file=sys.stderr)
 
 
 def _load_data_folders() -> None:
@@ -207,8 +219,7 @@ def _load_data_folders() -> None:
         try:
             report = load(folder)
         except Exception as error:  # a missing or unreadable folder, whatever the platform says
-            warnings.warn(f"{DATA_PATH_VARIABLE}: {error}", DataFolderWarning, stacklevel=2)
+            _warn_at_import(str(error))
             continue
         for skipped in report.skipped:
-            warnings.warn(f"{DATA_PATH_VARIABLE}: skipped {skipped.path}: {skipped.reason}", DataFolderWarning,
-                          stacklevel=2)
+            _warn_at_import(f"skipped {skipped.path}: {skipped.reason}")

@@ -5,8 +5,9 @@ from __future__ import annotations
 from collections.abc import Mapping, Sequence
 from typing import Any, SupportsIndex
 
-from corvalith import _checks
+from corvalith import _checks, _progress
 from corvalith import _corvalith_core as core
+from corvalith._progress import Progress
 
 __all__ = ["optimize_alloy"]
 
@@ -52,6 +53,8 @@ def optimize_alloy(
     n_candidates: SupportsIndex = 1000,
     top_k: SupportsIndex = 5,
     seed: SupportsIndex | None = None,
+    *,
+    progress: Progress | None = None,
 ) -> list[dict[str, Any]]:
     """The `top_k` best of `n_candidates` random alloys: `base` plus up to four elements of
     `alloying_pool` (default Cr, Ni, Mn, Si, Cu, Mo) with shares from 0.05 % to 20 %, capped at 50 %
@@ -60,7 +63,8 @@ def optimize_alloy(
     Each target is a dict with a ``property``, an optional ``min_value`` and ``max_value`` and a
     ``weight`` (default 1). A candidate's properties are the share-weighted means of its elements'
     numeric properties; candidates outside any target's bounds are dropped, the rest are scored by
-    how far inside the bounds they lie. A `seed` makes the search repeatable.
+    how far inside the bounds they lie. A `seed` makes the search repeatable. `progress`, when
+    given, is called with (candidates drawn, n_candidates) as the search advances and at its end.
 
     Each result is a dict with "composition" (element → share), "estimated_properties" and "score",
     best first.
@@ -89,5 +93,7 @@ def optimize_alloy(
     seed_value = None if seed is None else _checks.count(seed, "seed")
     if seed_value is not None and seed_value >= 2**64:
         raise ValueError(f"seed must be below 2**64, got {seed_value}")
-    return core.py_optimize_alloy(plain_targets, base, pool or None, candidates, keep, seed_value)
+    report = _progress.callback(progress)
+    with _progress.reporting(report, candidates):
+        return core.py_optimize_alloy(plain_targets, base, pool or None, candidates, keep, seed_value)
 

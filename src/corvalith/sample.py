@@ -12,8 +12,9 @@ from corvalith import _checks
 from corvalith import _corvalith_core as core
 from corvalith import _corvalith_ext as ext
 from corvalith._checks import BoundsLike, PointLike
+from corvalith._plots import plot_slice
 
-__all__ = ["data_sheet", "phase_grid", "property_grid", "sample"]
+__all__ = ["data_sheet", "phase_grid", "plot_slice", "property_grid", "sample"]
 
 
 def sample(

@@ -12,5 +12,7 @@ extern PyMethodDef load_directory_def;
 // grid_entries.cpp
 extern PyMethodDef property_grid_def;
 extern PyMethodDef phase_grid_def;
+// progress_entries.cpp
+extern PyMethodDef set_progress_def;
 
 }  // namespace corvalith::ext

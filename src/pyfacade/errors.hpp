@@ -9,6 +9,7 @@
 #include "core/common/progress.hpp"
 #include "core/common/too_large.hpp"
 #include "core/common/result.hpp"
+#include "pyfacade/progress_report.hpp"
 #include "pyfacade/python.hpp"
 
 namespace corvalith::facade {
@@ -31,10 +32,13 @@ PyObject* internal_fault_type();
 PyObject* raise_internal_fault(std::string_view message, const char* file, int line);
 
 // The hook of every call: long engine loops stop when Python has a signal to handle (Ctrl-C),
-// with the exception its handler raised (KeyboardInterrupt) pending.
+// with the exception its handler raised (KeyboardInterrupt) pending, and report how far they
+// have come to the progress callback, which may stop them the same way by raising.
 class SignalCheck final : public progress::Hook {
 public:
-    bool keep_going(std::uint64_t, std::uint64_t) override { return PyErr_CheckSignals() == 0; }
+    bool keep_going(std::uint64_t done, std::uint64_t total) override {
+        return PyErr_CheckSignals() == 0 && report_progress(done, total);
+    }
 };
 
 // Runs an entry point's body; nothing but a Python exception ever leaves it.

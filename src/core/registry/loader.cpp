@@ -32,6 +32,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view NOT_A_FILE = "not a regular file";
+constexpr std::string_view IS_A_DIRECTORY = "is a directory";
 
 struct DatasheetFile {
     fs::path path;
@@ -124,8 +125,9 @@ std::string system_reason(int error) { return std::error_code(error, std::generi
 // The whole file, or false with the reason it cannot be read.
 bool read_file(const fs::path& path, std::string& content, std::string& reason) {
     std::error_code error;
-    if (!fs::is_regular_file(path, error)) {
-        reason = NOT_A_FILE;
+    const fs::file_status status = fs::status(path, error);
+    if (!fs::is_regular_file(status)) {
+        reason = fs::is_directory(status) ? IS_A_DIRECTORY : NOT_A_FILE;
         return false;
     }
     std::FILE* file = _wfopen(path.c_str(), L"rb");
@@ -162,7 +164,7 @@ bool read_file(const fs::path& path, std::string& content, std::string& reason) 
         return false;
     }
     if (!S_ISREG(status.st_mode)) {
-        reason = NOT_A_FILE;
+        reason = S_ISDIR(status.st_mode) ? IS_A_DIRECTORY : NOT_A_FILE;
         return false;
     }
     content.assign(static_cast<std::size_t>(status.st_size), '\0');
@@ -247,8 +249,7 @@ Status load_all_tiers(const std::string& root_text, const Warn& warn) {
     // A FIFO, socket or device among the bundled datasheets is worth a word: it is nothing a
     // package ships. A folder named "x.json" is skipped silently, like any unreadable file.
     for (std::size_t i = 0; i < listing.files.size(); ++i) {
-        std::error_code error;
-        if (outcomes[i].reason != NOT_A_FILE || fs::is_directory(listing.files[i].path, error)) continue;
+        if (outcomes[i].reason != NOT_A_FILE) continue;
         warn("data_loader::load_tier: skipped '" + platform::path_to_utf8(listing.files[i].path) + "': " +
              std::string(NOT_A_FILE));
     }

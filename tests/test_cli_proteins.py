@@ -1,0 +1,120 @@
+"""The command line over protein backbones: backbone (read back with our reader and with
+Biopython's), rmsd and rama."""
+
+from __future__ import annotations
+
+from pathlib import Path
+
+import numpy as np
+import pytest
+
+from cli_run import corvalith as run
+from cli_run import json_line, succeeded
+from corvalith import protein
+from corvalith.sample import data_sheet
+from shared_data import SHARED_DATA
+
+CRAMBIN_PDB = SHARED_DATA / "pdb" / "1crn.pdb"
+
+
+def biopython_backbone(path: Path) -> tuple[str, list[tuple[float, float, float]]]:
+    """Residue names and N, CA, C positions as Biopython's PDB parser reads the file."""
+    pdb = pytest.importorskip("Bio.PDB", reason="Biopython is not installed")
+    from Bio.SeqUtils import seq1
+
+    structure = pdb.PDBParser(QUIET=True).get_structure("written", str(path))
+    residues = list(structure[0].get_residues())
+    codes = seq1("".join(residue.get_resname() for residue in residues))
+    positions = [tuple(float(v) for v in residue[atom].coord) for residue in residues for atom in ("N", "CA", "C")]
+    return codes, positions  # type: ignore[return-value]
+
+
+def test_backbone_of_a_datasheet_reads_back_in_both_readers(tmp_path: Path) -> None:
+    result = run("backbone", "Crambin", "--pdb", "crambin.pdb", "--json", cwd=tmp_path)
+    residues = len(data_sheet("Crambin")["residues"])
+    assert succeeded(result) == json_line({"written": ["crambin.pdb"], "residues": residues, "atoms": 3 * residues})
+    built = protein.coordinates(protein.build_backbone_from_entry("Crambin")).round(3).tolist()
+
+    ours = protein.read_pdb(tmp_path / "crambin.pdb")
+    assert ours.sequence == data_sheet("Crambin")["sequence"]
+    assert protein.coordinates(ours.atoms()).tolist() == built
+
+    codes, positions = biopython_backbone(tmp_path / "crambin.pdb")
+    assert codes == ours.sequence
+    assert np.array(positions) == pytest.approx(np.array(built), abs=5e-4)  # float32 inside Biopython
+
+
+def test_backbone_from_a_sequence_and_a_torsion_file(tmp_path: Path) -> None:
+    (tmp_path / "helix.txt").write_text("# phi psi\n-57 -47\n\n-57.0, -47.0  # comma works too\n-57 -47\n")
+    result = run("backbone", "--sequence", "GAW", "--phi-psi", "helix.txt", "--pdb", "helix.pdb", cwd=tmp_path)
+    assert succeeded(result) == "wrote helix.pdb: 3 residues, 9 atoms\n"
+    expected = protein.build_backbone("GAW", [(-57.0, -47.0)] * 3)
+    read = protein.read_pdb(tmp_path / "helix.pdb")
+    assert read.sequence == "GAW"
+    assert protein.coordinates(read.atoms()).tolist() == protein.coordinates(expected).round(3).tolist()
+
+
+@pytest.mark.parametrize("content, message", [
+    ("-57 -47\n-57\n", "corvalith: error: angles.txt, line 2: expected two numbers, phi and psi in degrees, got '-57'"),
+    ("-57 -47\nabc def\n", "corvalith: error: angles.txt, line 2: expected two numbers, phi and psi in degrees, got 'abc def'"),
+    ("-57 -47\n", "corvalith: error: phi_psi_deg must hold one (phi, psi) pair per residue: 2 residues, 1 pairs"),
+])
+def test_a_bad_torsion_file_names_its_line(tmp_path: Path, content: str, message: str) -> None:
+    (tmp_path / "angles.txt").write_text(content)
+    result = run("backbone", "--sequence", "GA", "--phi-psi", "angles.txt", "--pdb", "out.pdb", cwd=tmp_path)
+    assert (result.returncode, result.stderr) == (1, message + "\n")
+    assert not (tmp_path / "out.pdb").exists()
+
+
+@pytest.mark.shared_data("pdb")
+@pytest.mark.parametrize("atoms", ["CA", "backbone"])
+def test_rmsd_superposes_the_residues_both_structures_number_alike(tmp_path: Path, atoms: str) -> None:
+    succeeded(run("backbone", "Crambin", "--pdb", "rebuilt.pdb", cwd=tmp_path))
+    crystal, rebuilt = protein.read_pdb(CRAMBIN_PDB), protein.read_pdb(tmp_path / "rebuilt.pdb")
+    names = ["CA"] if atoms == "CA" else ["N", "CA", "C"]
+    pick = lambda chain: [(a["x"], a["y"], a["z"]) for a in chain.atoms() if a["name"] in names]  # noqa: E731
+    expected = protein.kabsch_rmsd(pick(crystal), pick(rebuilt))
+    result = run("rmsd", str(CRAMBIN_PDB), "rebuilt.pdb", "--atoms", atoms, "--json", cwd=tmp_path)
+    assert succeeded(result) == json_line({"rmsd": expected, "residues": len(rebuilt.residues), "atoms": atoms})
+    self_match = succeeded(run("rmsd", str(CRAMBIN_PDB), str(CRAMBIN_PDB)))
+    assert self_match == f"RMSD 0.0000 Å over {len(crystal.residues)} matching residues (CA atoms)\n"
+
+
+def test_rmsd_matches_residues_by_number_and_needs_one_in_common(tmp_path: Path) -> None:
+    helix = protein.build_backbone("GAVL", [(-57.0, -47.0)] * 4)
+    protein.write_pdb(helix, tmp_path / "four.pdb", sequence="GAVL")
+    protein.write_pdb(helix[:6], tmp_path / "two.pdb", sequence="GA")  # residues 1 and 2 of the same helix
+    alpha_carbons = [residue.ca for residue in protein.read_pdb(tmp_path / "two.pdb").residues]
+    assert succeeded(run("rmsd", "four.pdb", "two.pdb", "--json", cwd=tmp_path)) == json_line(
+        {"rmsd": protein.kabsch_rmsd(alpha_carbons, alpha_carbons), "residues": 2, "atoms": "CA"})
+    shifted = [dict(atom, res_idx=atom["res_idx"] + 4) for atom in helix]
+    protein.write_pdb(shifted, tmp_path / "later.pdb")
+    result = run("rmsd", "two.pdb", "later.pdb", cwd=tmp_path)
+    assert (result.returncode, result.stderr) == (1, "corvalith: error: two.pdb and later.pdb have no residue numbers in common\n")
+
+
+def rama_rows(codes: str, angles: list[tuple[float, float]]) -> list[dict[str, object]]:
+    return [{"index": i, "residue": code, "phi": phi, "psi": psi, "region": protein.ramachandran_region(phi, psi)}
+            for i, (code, (phi, psi)) in enumerate(zip(codes, angles), start=1)]
+
+
+def test_rama_of_a_datasheet() -> None:
+    sheet = data_sheet("Crambin")
+    rows = rama_rows(sheet["sequence"], [(r["phi"], r["psi"]) for r in sheet["residues"]])
+    assert succeeded(run("rama", "Crambin", "--json")) == json_line({"residues": rows})
+    lines = succeeded(run("rama", "Crambin")).splitlines()
+    assert lines[0].split() == ["#", "residue", "phi", "psi", "region"]
+    assert lines[2].split() == ["2", "T", f"{rows[1]['phi']:.2f}", f"{rows[1]['psi']:.2f}", str(rows[1]["region"])]
+    assert len(lines) == 1 + len(rows)
+
+
+@pytest.mark.shared_data("pdb")
+def test_rama_of_a_pdb_file_with_a_plot(tmp_path: Path) -> None:
+    pytest.importorskip("matplotlib", reason="matplotlib is not installed (pip install 'corvalith[plot]')")
+    from matplotlib.image import imread
+
+    chain = protein.read_pdb(CRAMBIN_PDB)
+    result = run("rama", str(CRAMBIN_PDB), "--plot", "plots/rama.png", "--json", cwd=tmp_path)
+    assert succeeded(result) == json_line({"residues": rama_rows(chain.sequence, chain.phi_psi), "written": ["plots/rama.png"]})
+    height, width, _ = imread(tmp_path / "plots" / "rama.png").shape
+    assert height > 100 and width > 100
