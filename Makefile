@@ -30,8 +30,9 @@ test-cpp: $(BUILD_TOOLS)
 	cmake --build $(CPP_BUILD)
 	ctest --test-dir $(CPP_BUILD) --output-on-failure
 
-# The Python suite against the extension built with AddressSanitizer and UndefinedBehaviorSanitizer:
-# the package is staged with the sanitized module in $(ASAN_BUILD)/site, first on PYTHONPATH. The
+# The Python suite against the extensions built with AddressSanitizer and UndefinedBehaviorSanitizer:
+# the package is staged with the sanitized modules and libraries in $(ASAN_BUILD)/site, first on
+# PYTHONPATH. The
 # interpreter is not sanitized, so the ASan runtime must be loaded first, and libstdc++ with it, so
 # that ASan intercepts the C++ runtime's exceptions. Leaks are not checked: CPython keeps its
 # objects at exit by design.
@@ -41,9 +42,9 @@ test-asan: install-test
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=$(ASAN_CXX) -DCORVALITH_BUILD_MODULE=ON -DCORVALITH_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		-DPython_EXECUTABLE=$(abspath $(VPY)) \
 		-DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
-	cmake --build $(ASAN_BUILD) --target _corvalith_core
+	cmake --build $(ASAN_BUILD) --target _corvalith_core _corvalith_ext
 	rm -rf $(ASAN_BUILD)/site && mkdir -p $(ASAN_BUILD)/site && cp -r src/corvalith $(ASAN_BUILD)/site/
-	cp $(ASAN_BUILD)/_corvalith_core*.so $(ASAN_BUILD)/site/corvalith/
+	cp $(ASAN_BUILD)/*.so $(ASAN_BUILD)/site/corvalith/
 	PYTHONPATH=$(abspath $(ASAN_BUILD)/site) \
 	LD_PRELOAD="$$($(ASAN_CXX) -print-file-name=libasan.so) $$($(ASAN_CXX) -print-file-name=libstdc++.so)" \
 	ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
