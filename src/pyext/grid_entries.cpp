@@ -17,24 +17,11 @@ namespace {
 
 using facade::Signature;
 
-// The facade's guard, with grids too large to hold raised as MemoryError with their message
-// (the plain guard raises a bare MemoryError for any allocation failure).
-template <class Body>
-PyObject* guarded_grid(Body&& body) noexcept {
-    return facade::guarded([&]() -> PyObject* {
-        try {
-            return body();
-        } catch (const sample::GridTooLarge& error) {
-            return facade::raise(PyExc_MemoryError, error.what());
-        }
-    });
-}
-
 constexpr const char* PROPERTY_GRID_PARAMS[] = {"name", "property", "bounds", "voxel_size", "scale_m"};
 constexpr Signature PROPERTY_GRID{"property_grid", PROPERTY_GRID_PARAMS, 4};
 
 CORVALITH_FASTCALL(property_grid) {
-    return guarded_grid([&]() -> PyObject* {
+    return facade::guarded([&]() -> PyObject* {
         std::string name, property;
         sample::Bounds bounds{};
         double voxel_size = 0;
@@ -53,7 +40,7 @@ constexpr const char* PHASE_GRID_PARAMS[] = {"name", "bounds", "voxel_size", "sc
 constexpr Signature PHASE_GRID{"phase_grid", PHASE_GRID_PARAMS, 3};
 
 CORVALITH_FASTCALL(phase_grid) {
-    return guarded_grid([&]() -> PyObject* {
+    return facade::guarded([&]() -> PyObject* {
         std::string name;
         sample::Bounds bounds{};
         double voxel_size = 0;

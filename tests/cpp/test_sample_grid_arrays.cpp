@@ -3,6 +3,7 @@
 #include <limits>
 #include <string>
 
+#include "core/common/too_large.hpp"
 #include "core/sample/grid_arrays.hpp"
 #include "core/sample/prepared.hpp"
 #include "test_sample_support.hpp"
@@ -33,12 +34,12 @@ TEST(SampleGridArrays, RefusesGridsWhoseBytesOverflowOrExceedMemory) {
                                " bytes)";
     try {
         require_grid_fits("t", {LARGEST / 4 + 1, 1, 1}, 4);
-        ADD_FAILURE() << "expected GridTooLarge";
-    } catch (const GridTooLarge& error) {
+        ADD_FAILURE() << "expected TooLarge";
+    } catch (const TooLarge& error) {
         EXPECT_EQ(error.what(), beyond);
     }
     // Fits in 64 bits, but not in any machine's memory.
-    EXPECT_THROW(require_grid_fits("t", {LARGEST / 4, 1, 1}, 4), GridTooLarge);
+    EXPECT_THROW(require_grid_fits("t", {LARGEST / 4, 1, 1}, 4), TooLarge);
     EXPECT_THROW(require_grid_fits("t", {1u << 21, 1u << 21, 1u << 21}, 1), std::bad_alloc);
 }
 

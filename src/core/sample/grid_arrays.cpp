@@ -2,11 +2,17 @@
 // failure that would otherwise come back as a grid of zeros.
 #include "core/sample/grid_arrays.hpp"
 
+#if defined(_WIN32)
+#define NOMINMAX
+#include <windows.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <cstdint>
 #include <limits>
 
+#include "core/common/too_large.hpp"
 #include "core/sample/lookup.hpp"
 #include "core/sample/prepared.hpp"
 
@@ -14,31 +20,26 @@ namespace corvalith::sample {
 
 namespace {
 
+// The machine's physical memory, or the largest count when the system does not say.
 std::uint64_t physical_memory_bytes() {
+#if defined(_WIN32)
+    MEMORYSTATUSEX status{};
+    status.dwLength = sizeof(status);
+    return GlobalMemoryStatusEx(&status) ? status.ullTotalPhys : std::numeric_limits<std::uint64_t>::max();
+#else
     const long pages = sysconf(_SC_PHYS_PAGES);
     const long page_size = sysconf(_SC_PAGESIZE);
-    if (pages <= 0 || page_size <= 0) return std::numeric_limits<std::uint64_t>::max();  // unknown: no limit
+    if (pages <= 0 || page_size <= 0) return std::numeric_limits<std::uint64_t>::max();
     const auto total = static_cast<std::uint64_t>(pages);
     const auto size = static_cast<std::uint64_t>(page_size);
     return total > std::numeric_limits<std::uint64_t>::max() / size ? std::numeric_limits<std::uint64_t>::max()
                                                                     : total * size;
+#endif
 }
 
 [[noreturn]] void too_large(std::string_view origin, const GridDims& dims, const std::string& why) {
-    throw GridTooLarge(std::string(origin) + ": a grid of " + std::to_string(dims.nx) + " x " + std::to_string(dims.ny) +
+    throw TooLarge(std::string(origin) + ": a grid of " + std::to_string(dims.nx) + " x " + std::to_string(dims.ny) +
                        " x " + std::to_string(dims.nz) + " voxels cannot be held in memory (" + why + ")");
-}
-
-// Runs make(), turning an allocation failure into GridTooLarge with the voxel counts.
-template <class Make>
-auto allocating(std::string_view origin, const GridDims& dims, Make&& make) {
-    try {
-        return make();
-    } catch (const GridTooLarge&) {
-        throw;
-    } catch (const std::bad_alloc&) {
-        too_large(origin, dims, "the allocation failed");
-    }
 }
 
 }  // namespace
@@ -59,29 +60,27 @@ void require_grid_fits(std::string_view origin, const GridDims& dims, std::size_
 
 Result<std::vector<double>> property_grid(std::string_view name, std::string_view property, const Bounds& bounds,
                                           double voxel_size, std::optional<double> scale_m) {
-    constexpr std::string_view ORIGIN = "property_grid";
     if (name.empty()) return invalid_input("property_grid: name must be non-empty");
     if (property.empty()) return invalid_input("property_grid: property must be non-empty");
     if (!(voxel_size > 0)) return invalid_input("property_grid: voxel_size must be positive");
     const GridDims dims = grid_dims(bounds, voxel_size);
-    require_grid_fits(ORIGIN, dims, sizeof(double));
+    require_grid_fits("property_grid", dims, sizeof(double));
 
     const Result<json::Value> entry = lookup_entry(name);
     if (!entry) return entry.failure();
     const PreparedSampler sampler(*entry, property, scale_m.value_or(voxel_size));
     if (std::optional<Failure> failure = sampler.failure_everywhere()) return std::move(*failure);
     // The exporters' own sampler, so that the values are theirs exactly.
-    return allocating(ORIGIN, dims, [&] { return voxel_sample(name, property, bounds, voxel_size, scale_m); });
+    return voxel_sample(name, property, bounds, voxel_size, scale_m);
 }
 
 Result<PhaseMap> phase_grid(std::string_view name, const Bounds& bounds, double voxel_size,
                             std::optional<double> scale_m) {
-    constexpr std::string_view ORIGIN = "phase_grid";
     if (name.empty()) return invalid_input("phase_grid: name must be non-empty");
     if (!(voxel_size > 0)) return invalid_input("phase_grid: voxel_size must be positive");
     const GridDims dims = grid_dims(bounds, voxel_size);
-    require_grid_fits(ORIGIN, dims, sizeof(std::int32_t));
-    return allocating(ORIGIN, dims, [&] { return voxel_phase_map(name, bounds, voxel_size, scale_m); });
+    require_grid_fits("phase_grid", dims, sizeof(std::int32_t));
+    return voxel_phase_map(name, bounds, voxel_size, scale_m);
 }
 
 }  // namespace corvalith::sample

@@ -4,9 +4,7 @@
 #pragma once
 
 #include <cstddef>
-#include <new>
 #include <optional>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -15,30 +13,20 @@
 
 namespace corvalith::sample {
 
-// A grid that cannot be held. Derived from std::bad_alloc so that every catcher of allocation
-// failures handles it; its message says the voxel counts.
-class GridTooLarge : public std::bad_alloc {
-public:
-    explicit GridTooLarge(std::string message) : message_(std::move(message)) {}
-    const char* what() const noexcept override { return message_.c_str(); }
-
-private:
-    std::string message_;
-};
-
-// Throws GridTooLarge ("<origin>: a grid of NX x NY x NZ voxels cannot be held in memory (...)")
-// when the grid's bytes overflow or exceed the machine's physical memory.
+// Throws TooLarge ("<origin>: a grid of NX x NY x NZ voxels cannot be held in memory (...)") when
+// the grid's bytes overflow or exceed the machine's physical memory: an allocation that the
+// system would grant lazily and then fail to back is refused up front.
 void require_grid_fits(std::string_view origin, const GridDims& dims, std::size_t bytes_per_voxel);
 
 // voxel_sample's values, after these failures: invalid input "property_grid: name must be
 // non-empty", "property_grid: property must be non-empty", "property_grid: voxel_size must be
 // positive" (NaN included); lookup_entry's not found; and, not found, the sampler's own failure
-// when no voxel at all can be sampled (a property the entry lacks). Throws GridTooLarge.
+// when no voxel at all can be sampled (a property the entry lacks). Throws TooLarge.
 Result<std::vector<double>> property_grid(std::string_view name, std::string_view property, const Bounds& bounds,
                                           double voxel_size, std::optional<double> scale_m);
 
 // voxel_phase_map's map, after the invalid-input failures "phase_grid: name must be non-empty"
-// and "phase_grid: voxel_size must be positive". Throws GridTooLarge.
+// and "phase_grid: voxel_size must be positive". Throws TooLarge.
 Result<PhaseMap> phase_grid(std::string_view name, const Bounds& bounds, double voxel_size,
                             std::optional<double> scale_m);
 
