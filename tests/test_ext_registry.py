@@ -56,16 +56,6 @@ def test_importing_the_companion_first_loads_the_bundled_data_once_into_one_engi
     assert result.stderr == ""
 
 
-def test_a_sub_interpreter_cannot_reach_the_registry_through_the_companion() -> None:
-    interpreters = pytest.importorskip("_interpreters")
-    interpreter = interpreters.create(interpreters.new_config("legacy"))
-    try:
-        failure = interpreters.run_string(interpreter, "import corvalith._corvalith_ext")
-    finally:
-        interpreters.destroy(interpreter)
-    assert failure is not None and failure.type.__name__ == "ImportError"
-
-
 # --- Listing and searching ------------------------------------------------------------------------
 
 

@@ -72,12 +72,14 @@ def test_internal_fault_writes_a_diagnostic_to_stderr(fixture_package) -> None:
     )
 
 
-def test_sub_interpreter_import_fails() -> None:
+# The companion imports the core module first, so its guard covers both.
+@pytest.mark.parametrize("module", ["corvalith._corvalith_core", "corvalith._corvalith_ext"])
+def test_sub_interpreter_import_fails(module: str) -> None:
     interpreters = pytest.importorskip("_interpreters")
     # A legacy (shared-GIL) interpreter gets past CPython's own checks and meets the module's guard.
     interpreter = interpreters.create(interpreters.new_config("legacy"))
     try:
-        failure = interpreters.run_string(interpreter, "import corvalith._corvalith_core")
+        failure = interpreters.run_string(interpreter, f"import {module}")
     finally:
         interpreters.destroy(interpreter)
     assert failure is not None
