@@ -54,8 +54,8 @@ def test_the_suffix_chooses_the_picture_format(tmp_path: Path) -> None:
 @pytest.mark.parametrize("angles, error, message", [
     ("Fe", ValueError, "'Fe' has no residues with phi and psi to plot"),
     ("Crambn", KeyError, "unknown name: 'Crambn' (did you mean 'Crambin'?)"),
-    ([(-57.0,)], ValueError, "residue 0 must be one (phi, psi) pair in degrees, got (-57.0,)"),
-    ([(-57.0, float("nan"))], ValueError, "psi of residue 0 must be a finite number, got nan"),
+    ([(-57.0,)], ValueError, "residues[0] must be one (phi, psi) pair in degrees, got (-57.0,)"),
+    ([(-57.0, float("nan"))], ValueError, "residues[0] must be a finite number, got nan"),
     (5, TypeError, "name_or_angles must be a datasheet name, a chain read from a PDB file or a list of (phi, psi) "
                    "pairs, not int"),
 ])

@@ -252,6 +252,16 @@ def finite_number(value: object, parameter: str) -> float:
     return result
 
 
+def angle_pairs(rows: Iterable[object], parameter: str) -> list[tuple[float, float]]:
+    """(phi, psi) pairs in degrees, each row a sequence of two finite numbers."""
+    pairs = []
+    for index, row in enumerate(rows):
+        if isinstance(row, (str, bytes)) or not isinstance(row, Sequence) or len(row) != 2:
+            raise ValueError(f"{parameter}[{index}] must be one (phi, psi) pair in degrees, got {row!r}")
+        pairs.append((finite_number(row[0], f"{parameter}[{index}]"), finite_number(row[1], f"{parameter}[{index}]")))
+    return pairs
+
+
 def count(value: object, parameter: str, *, minimum: int = 0) -> int:
     """A whole number from an int or numpy integer (never a float, which could hide a fraction)."""
     if isinstance(value, (bool, np.bool_)):

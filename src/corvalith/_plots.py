@@ -72,13 +72,7 @@ def _angles(name_or_angles: object) -> list[tuple[float, float]]:
         if isinstance(rows, (bytes, dict)) or not isinstance(rows, Sequence):
             raise TypeError("name_or_angles must be a datasheet name, a chain read from a PDB file or a list of "
                             f"(phi, psi) pairs, not {type(name_or_angles).__name__}")
-    pairs = []
-    for index, row in enumerate(rows):
-        if isinstance(row, (str, bytes)) or not isinstance(row, Sequence) or len(row) != 2:
-            raise ValueError(f"residue {index} must be one (phi, psi) pair in degrees, got {row!r}")
-        pairs.append((_checks.finite_number(row[0], f"phi of residue {index}"),
-                      _checks.finite_number(row[1], f"psi of residue {index}")))
-    return pairs
+    return _checks.angle_pairs(rows, "residues")
 
 
 def _region_map() -> tuple[Any, list[str]]:

@@ -56,13 +56,7 @@ def _pairs(value: PairsLike) -> list[tuple[float, float]]:
     rows = value.tolist() if isinstance(value, np.ndarray) else value
     if isinstance(rows, (str, bytes)) or not isinstance(rows, Sequence):
         raise TypeError(f"phi_psi_deg must be a list of (phi, psi) pairs, not {type(value).__name__}")
-    pairs = []
-    for index, row in enumerate(rows):
-        if isinstance(row, (str, bytes)) or not isinstance(row, Sequence) or len(row) != 2:
-            raise ValueError(f"phi_psi_deg[{index}] must be one (phi, psi) pair in degrees, got {row!r}")
-        pairs.append((_checks.finite_number(row[0], f"phi_psi_deg[{index}]"),
-                      _checks.finite_number(row[1], f"phi_psi_deg[{index}]")))
-    return pairs
+    return _checks.angle_pairs(rows, "phi_psi_deg")
 
 
 def build_backbone(sequence: str, phi_psi_deg: PairsLike) -> list[dict[str, Any]]:
