@@ -165,7 +165,9 @@ def test_library_failures_are_reported_in_the_librarys_words(tmp_path: Path, arg
 
 
 def test_work_too_large_for_memory_is_one_line_too() -> None:
-    result = run("bake", "Fe", "Density_kg_m3", "--bounds", "0,0,0,1,1,1", "--grid", "100000,100000,100000")
+    # A grid whose size overflows is refused before anything is allocated, so this also holds
+    # under AddressSanitizer, which aborts on a failed allocation instead of raising.
+    result = run("bake", "Fe", "Density_kg_m3", "--bounds", "0,0,0,1,1,1", "--grid", "10000000,10000000,10000000")
     assert (result.returncode, result.stdout) == (1, "")
     assert result.stderr.startswith("corvalith: error: ") and result.stderr.count("\n") == 1
     assert _message(MemoryError()) == "not enough memory for this work; try a coarser grid or a smaller box"
