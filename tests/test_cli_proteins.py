@@ -75,9 +75,10 @@ def test_rmsd_superposes_the_residues_both_structures_number_alike(tmp_path: Pat
     pick = lambda chain: [(a["x"], a["y"], a["z"]) for a in chain.atoms() if a["name"] in names]  # noqa: E731
     expected = protein.kabsch_rmsd(pick(crystal), pick(rebuilt))
     result = run("rmsd", str(CRAMBIN_PDB), "rebuilt.pdb", "--atoms", atoms, "--json", cwd=tmp_path)
-    assert succeeded(result) == json_line({"rmsd": expected, "residues": len(rebuilt.residues), "atoms": atoms})
+    assert succeeded(result) == json_line(
+        {"rmsd": expected, "residues": len(rebuilt.residues), "atoms": atoms, "identity": 1.0})
     self_match = succeeded(run("rmsd", str(CRAMBIN_PDB), str(CRAMBIN_PDB)))
-    assert self_match == f"RMSD 0.0000 Å over {len(crystal.residues)} matching residues (CA atoms)\n"
+    assert self_match == f"RMSD 0.0000 Å over {len(crystal.residues)} matching residues (CA atoms, 100.0% identity)\n"
 
 
 def test_rmsd_matches_residues_by_number_and_needs_one_in_common(tmp_path: Path) -> None:
@@ -86,24 +87,28 @@ def test_rmsd_matches_residues_by_number_and_needs_one_in_common(tmp_path: Path)
     protein.write_pdb(helix[:6], tmp_path / "two.pdb", sequence="GA")  # residues 1 and 2 of the same helix
     alpha_carbons = [residue.ca for residue in protein.read_pdb(tmp_path / "two.pdb").residues]
     assert succeeded(run("rmsd", "four.pdb", "two.pdb", "--json", cwd=tmp_path)) == json_line(
-        {"rmsd": protein.kabsch_rmsd(alpha_carbons, alpha_carbons), "residues": 2, "atoms": "CA"})
+        {"rmsd": protein.kabsch_rmsd(alpha_carbons, alpha_carbons), "residues": 2, "atoms": "CA", "identity": 1.0})
     shifted = [dict(atom, res_idx=atom["res_idx"] + 4) for atom in helix]
     protein.write_pdb(shifted, tmp_path / "later.pdb")
     result = run("rmsd", "two.pdb", "later.pdb", cwd=tmp_path)
     assert (result.returncode, result.stderr) == (1, "corvalith: error: two.pdb and later.pdb have no residue numbers in common\n")
 
 
-def rama_rows(codes: str, angles: list[tuple[float, float]]) -> list[dict[str, object]]:
-    return [{"index": i, "residue": code, "phi": phi, "psi": psi, "region": protein.ramachandran_region(phi, psi)}
-            for i, (code, (phi, psi)) in enumerate(zip(codes, angles), start=1)]
+def rama_rows(numbers: list[str], codes: str, angles: list[tuple[float | None, float | None]]) -> list[dict[str, object]]:
+    return [{"index": i, "number": number, "residue": code, "phi": phi, "psi": psi,
+             "region": None if phi is None or psi is None else protein.ramachandran_region(phi, psi)}
+            for i, (number, code, (phi, psi)) in enumerate(zip(numbers, codes, angles), start=1)]
 
 
 def test_rama_of_a_datasheet() -> None:
     sheet = data_sheet("Crambin")
-    rows = rama_rows(sheet["sequence"], [(r["phi"], r["psi"]) for r in sheet["residues"]])
+    angles = [(r["phi"], r["psi"]) for r in sheet["residues"]]
+    angles[0], angles[-1] = (None, angles[0][1]), (angles[-1][0], None)  # the sheet stores 0.0 for these
+    rows = rama_rows([str(i) for i in range(1, len(angles) + 1)], sheet["sequence"], angles)
     assert succeeded(run("rama", "Crambin", "--json")) == json_line({"residues": rows})
     lines = succeeded(run("rama", "Crambin")).splitlines()
     assert lines[0].split() == ["#", "residue", "phi", "psi", "region"]
+    assert lines[1].split() == ["1", "T", "-", f"{rows[0]['psi']:.2f}", "(no", "angles)"]
     assert lines[2].split() == ["2", "T", f"{rows[1]['phi']:.2f}", f"{rows[1]['psi']:.2f}", str(rows[1]["region"])]
     assert len(lines) == 1 + len(rows)
 
@@ -115,6 +120,7 @@ def test_rama_of_a_pdb_file_with_a_plot(tmp_path: Path) -> None:
 
     chain = protein.read_pdb(CRAMBIN_PDB)
     result = run("rama", str(CRAMBIN_PDB), "--plot", "plots/rama.png", "--json", cwd=tmp_path)
-    assert succeeded(result) == json_line({"residues": rama_rows(chain.sequence, chain.phi_psi), "written": ["plots/rama.png"]})
+    rows = rama_rows([r.label for r in chain.residues], chain.sequence, chain.phi_psi)
+    assert succeeded(result) == json_line({"residues": rows, "written": ["plots/rama.png"]})
     height, width, _ = imread(tmp_path / "plots" / "rama.png").shape
     assert height > 100 and width > 100

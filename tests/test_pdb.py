@@ -80,8 +80,9 @@ def test_read_pdb_reads_every_reference_structure(
     assert read.sequence.startswith(start) and len(read.sequence) == count
     starts = {0, *breaks}
     for index, residue in enumerate(read.residues):
-        assert (residue.phi == 0.0) == (index in starts)
-        assert (residue.psi == 0.0) == (index + 1 in starts or index + 1 == count)
+        assert (residue.phi is None, residue.omega is None) == (index in starts, index in starts)
+        assert (residue.psi is None) == (index + 1 in starts or index + 1 == count)
+        assert residue.chain == chain
     assert read.coordinates().shape == (3 * count, 3)
     assert coordinates(read.atoms()).tolist() == read.coordinates().tolist()
 
@@ -102,7 +103,7 @@ def test_a_gap_starts_a_new_segment_whose_torsions_match_a_separate_read(tmp_pat
     segment = [dict(atom, res_idx=atom["res_idx"] - gap) for atom in whole.atoms() if atom["res_idx"] >= gap]
     alone = read_pdb(write_pdb(segment, tmp_path / "segment.pdb", sequence=whole.sequence[gap:]))
     assert alone.phi_psi == whole.phi_psi[gap:]
-    assert whole.residues[gap - 1].psi == 0.0
+    assert whole.residues[gap - 1].psi is None
 
 
 # ---------------------------------------------------------------------------------------------
@@ -135,8 +136,8 @@ def test_a_chain_break_is_reported_not_refused(tmp_path: Path) -> None:
     read = read_pdb(write(tmp_path, lines))
     assert (read.sequence, read.breaks) == ("GAMX", (2,))
     torsions = read.phi_psi
-    assert torsions[1][1] == 0.0 and torsions[2][0] == 0.0  # nothing is measured across the gap
-    assert torsions[1][0] != 0.0 and torsions[2][1] != 0.0
+    assert torsions[1][1] is None and torsions[2][0] is None  # nothing is measured across the gap
+    assert None not in (torsions[1][0], torsions[2][1])
 
 
 @pytest.mark.parametrize(
@@ -175,7 +176,7 @@ def test_bundled_datasheets_are_what_the_tool_writes(tool: ModuleType) -> None:
 def test_reading_the_structure_gives_the_stored_torsions(tool: ModuleType, name: str) -> None:
     read = read_pdb(PDB_DIR / f"{tool.BUNDLED[name]}.pdb")
     stored = core.py_data_sheet(name)
-    assert [(round(phi, 2), round(psi, 2)) for phi, psi in read.phi_psi] == [
+    assert [(round(phi or 0.0, 2), round(psi or 0.0, 2)) for phi, psi in read.phi_psi] == [
         (r["phi"], r["psi"]) for r in stored["residues"]]
     assert read.sequence == stored["sequence"]
 

@@ -41,7 +41,7 @@ def test_ramachandran_plot_takes_a_chain_and_returns_a_figure_without_a_path(tmp
     figure = protein.ramachandran_plot(protein.read_pdb(tmp_path / "helix.pdb"))
     assert isinstance(figure, Figure)
     axes = figure.axes[0]
-    assert axes.get_title() == "HELIX (5 residues)"
+    assert axes.get_title() == "HELIX (3 residues)"  # the chain ends lack φ or ψ and are not drawn
     assert [text.get_text() for text in axes.get_legend().get_texts()] == [
         "α helix", "β sheet", "polyproline II", "left-handed α", "other"]
 

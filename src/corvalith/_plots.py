@@ -6,6 +6,7 @@ Agg canvas directly, so nothing here touches pyplot's global state or needs a di
 
 from __future__ import annotations
 
+import os
 from collections.abc import Sequence
 from pathlib import Path
 from typing import TYPE_CHECKING, Any, SupportsFloat
@@ -32,6 +33,7 @@ REGIONS = {
 # The classifier is sampled on a grid this fine (degrees) to shade its regions.
 REGION_STEP_DEG = 1.0
 AXES = ("x", "y", "z")
+STRUCTURE_SUFFIXES = (".pdb", ".cif", ".ent", ".gz")
 
 
 def _figure(width_in: float, height_in: float) -> Figure:
@@ -57,22 +59,36 @@ def _saved(figure: Figure, path: _checks.PathLike | None) -> Figure | str:
     return _files.write_binary(target, lambda stream: figure.savefig(stream, format=image_format, dpi=150))
 
 
+def _is_structure_file(value: object) -> bool:
+    """A path object, or text naming an existing file or ending like a structure file."""
+    if isinstance(value, os.PathLike):
+        return True
+    return isinstance(value, str) and (value.lower().endswith(STRUCTURE_SUFFIXES) or Path(value).is_file())
+
+
 def _angles(name_or_angles: object) -> list[tuple[float, float]]:
+    """The (φ, ψ) pairs to draw; residues without both angles (chain ends and breaks) are left out."""
+    if _is_structure_file(name_or_angles):
+        from corvalith._structure_read import read_structure
+
+        name_or_angles = read_structure(name_or_angles)  # type: ignore[arg-type]
     if isinstance(name_or_angles, str):
+        from corvalith._pdb_datasheet import sheet_torsions
+
         sheet = _checks.entry(_checks.entry_name(name_or_angles, "name_or_angles"))
-        residues = sheet.get("residues", sheet.get("Residues")) if isinstance(sheet, dict) else None
-        if not isinstance(residues, list):
-            raise ValueError(f"{name_or_angles!r} has no residues with phi and psi to plot")
-        rows: Any = [(residue.get("phi"), residue.get("psi")) if isinstance(residue, dict) else residue
-                     for residue in residues]
+        try:
+            rows: Any = sheet_torsions(sheet)
+        except ValueError:
+            raise ValueError(f"{name_or_angles!r} has no residues with phi and psi to plot") from None
     else:
-        rows = getattr(name_or_angles, "phi_psi", name_or_angles)  # a chain read from a PDB file
+        rows = getattr(name_or_angles, "phi_psi", name_or_angles)  # a chain read from a structure file
         if isinstance(rows, np.ndarray):
             rows = rows.tolist()
         if isinstance(rows, (bytes, dict)) or not isinstance(rows, Sequence):
             raise TypeError("name_or_angles must be a datasheet name, a chain read from a PDB file or a list of "
                             f"(phi, psi) pairs, not {type(name_or_angles).__name__}")
-    return _checks.angle_pairs(rows, "residues")
+    drawn = [row for row in rows if not (isinstance(row, Sequence) and None in row)]
+    return _checks.angle_pairs(drawn, "residues")
 
 
 def _region_map() -> tuple[Any, list[str]]:
@@ -86,9 +102,10 @@ def _region_map() -> tuple[Any, list[str]]:
 
 def ramachandran_plot(name_or_angles: object, path: _checks.PathLike | None = None) -> Figure | str:
     """A Ramachandran plot: each residue's (φ, ψ) in degrees over the classifier's regions,
-    shaded and labelled. Takes a protein datasheet name, a chain from ``read_pdb`` or a list of
-    (phi, psi) pairs. Returns the matplotlib Figure, or with `path` writes the picture there
-    (format by suffix: .png, .svg, .pdf) and returns the path. Needs ``corvalith[plot]``.
+    shaded and labelled. Takes a protein datasheet name, a PDB or mmCIF file, a chain from
+    ``read_structure`` or a list of (phi, psi) pairs; residues without both angles are not
+    drawn. Returns the matplotlib Figure, or with `path` writes the picture there (format by
+    suffix: .png, .svg, .pdf) and returns the path. Needs ``corvalith[plot]``.
 
     >>> ramachandran_plot("Crambin", "crambin.png")
     'crambin.png'
@@ -109,7 +126,9 @@ def ramachandran_plot(name_or_angles: object, path: _checks.PathLike | None = No
              xlabel="φ (degrees)", ylabel="ψ (degrees)", aspect="equal")
     axes.axhline(0, color="grey", linewidth=0.5)
     axes.axvline(0, color="grey", linewidth=0.5)
-    title = name_or_angles if isinstance(name_or_angles, str) else getattr(name_or_angles, "pdb_id", "")
+    title = getattr(name_or_angles, "pdb_id", "")
+    if isinstance(name_or_angles, (str, os.PathLike)):
+        title = Path(name_or_angles).name if _is_structure_file(name_or_angles) else name_or_angles
     axes.set_title(f"{title} ({len(pairs)} residues)" if title else f"{len(pairs)} residues")
     axes.legend(handles=[Patch(facecolor=REGIONS[name][0], edgecolor="grey", label=REGIONS[name][1])
                          for name in names], loc="upper left", bbox_to_anchor=(1.02, 1.0), fontsize="small")

@@ -1,5 +1,6 @@
-"""Protein backbone geometry: building N, CA and C atoms from torsions, superposing point sets,
-classifying torsion pairs, and reading and writing Protein Data Bank files."""
+"""Protein backbone geometry: building N, CA and C atoms from torsions or from a structure's own
+internal coordinates, superposing point sets, pairing residues, classifying torsion pairs, and
+reading PDB and mmCIF files and writing PDB files."""
 
 from __future__ import annotations
 
@@ -12,12 +13,19 @@ import numpy.typing as npt
 
 from corvalith import _checks
 from corvalith import _corvalith_core as core
-from corvalith._pdb import PdbChain, PdbResidue, datasheet_from_pdb, read_pdb, write_pdb
+from corvalith._internal_coordinates import ResidueGeometry, internal_coordinates, rebuild_backbone
+from corvalith._pdb_datasheet import datasheet_from_pdb
+from corvalith._pdb_model import PdbChain, PdbResidue
+from corvalith._pdb_write import write_pdb
 from corvalith._plots import ramachandran_plot
+from corvalith._structure_read import read_chains, read_pdb, read_structure
+from corvalith._superpose import ResidueAlignment, Superposition, align_residues, superpose
 
 __all__ = [
-    "PdbChain", "PdbResidue", "build_backbone", "build_backbone_from_entry", "coordinates", "datasheet_from_pdb",
-    "kabsch_rmsd", "ramachandran_plot", "ramachandran_region", "read_pdb", "write_pdb",
+    "PdbChain", "PdbResidue", "ResidueAlignment", "ResidueGeometry", "Superposition", "align_residues",
+    "build_backbone", "build_backbone_from_entry", "coordinates", "datasheet_from_pdb", "internal_coordinates",
+    "kabsch_rmsd", "ramachandran_plot", "ramachandran_region", "read_chains", "read_pdb", "read_structure",
+    "rebuild_backbone", "superpose", "write_pdb",
 ]
 
 PointsLike = Sequence[Sequence[SupportsFloat]] | npt.NDArray[Any]

@@ -8,11 +8,14 @@ from pathlib import Path
 from typing import Any
 
 from corvalith import protein
+from corvalith._pdb_datasheet import sheet_torsions
 from corvalith.cli import _parsing
 from corvalith.cli._output import Output, table
 from corvalith.sample import data_sheet
 
 ATOM_SETS = {"CA": ("CA",), "backbone": ("N", "CA", "C")}
+# What rama shows in place of a region for a residue that lacks φ or ψ (a chain end or break).
+NO_REGION = "(no angles)"
 
 
 def read_phi_psi(path: str) -> list[tuple[float, float]]:
@@ -61,53 +64,82 @@ def backbone(args: argparse.Namespace) -> Output:
     else:
         atoms = protein.build_backbone(args.sequence, read_phi_psi(args.phi_psi))
         sequence = args.sequence
-    protein.write_pdb(atoms, args.pdb, sequence=sequence)
+    protein.write_pdb(atoms, args.pdb, sequence=sequence, chain=args.chain)
     residues = len({atom["res_idx"] for atom in atoms})
     data = {"written": [args.pdb], "residues": residues, "atoms": len(atoms)}
     return Output(data, f"wrote {args.pdb}: {residues} residues, {len(atoms)} atoms")
 
 
+def _chains(option: str | None) -> tuple[str | None, str | None]:
+    """--chain X picks X in both files; --chain X,Y picks X in the first and Y in the second."""
+    if option is None:
+        return None, None
+    first, _, second = option.partition(",")
+    return first, second or first
+
+
 def rmsd(args: argparse.Namespace) -> Output:
-    first, second = protein.read_pdb(args.a), protein.read_pdb(args.b)
-    names = ATOM_SETS[args.atoms]
-    by_key = {(residue.number, residue.insertion): residue for residue in second.residues}
-    pairs = [(residue, by_key[(residue.number, residue.insertion)])
-             for residue in first.residues if (residue.number, residue.insertion) in by_key]
-    if not pairs:
+    chain_a, chain_b = _chains(args.chain)
+    first, second = protein.read_structure(args.a, chain_a), protein.read_structure(args.b, chain_b)
+    alignment = protein.align_residues(first, second, by=args.align)
+    if not alignment.pairs:
         raise ValueError(f"{args.a} and {args.b} have no residue numbers in common")
+    count = len(alignment.pairs)
+    if alignment.identity < args.min_identity and not args.force:
+        raise ValueError(
+            f"{args.a} and {args.b} look like different proteins: {alignment.identity:.1%} of the {count} paired "
+            f"residues are the same (--min-identity {args.min_identity:g}); pass --force to superpose them anyway")
+    names = ATOM_SETS[args.atoms]
     positions = {"N": lambda r: r.n, "CA": lambda r: r.ca, "C": lambda r: r.c}
-    a = [positions[name](mine) for mine, _ in pairs for name in names]
-    b = [positions[name](theirs) for _, theirs in pairs for name in names]
+    a = [positions[name](mine) for mine, _ in alignment.pairs for name in names]
+    b = [positions[name](theirs) for _, theirs in alignment.pairs for name in names]
     value = protein.kabsch_rmsd(a, b)
-    data = {"rmsd": value, "residues": len(pairs), "atoms": args.atoms}
-    return Output(data, f"RMSD {value:.4f} Å over {len(pairs)} matching residues ({args.atoms} atoms)")
+    data = {"rmsd": value, "residues": count, "atoms": args.atoms, "identity": alignment.identity}
+    paired = "matching" if args.align == "number" else "aligned"
+    return Output(data, f"RMSD {value:.4f} Å over {count} {paired} residues ({args.atoms} atoms, "
+                        f"{alignment.identity:.1%} identity)")
 
 
-def _torsions(source: str) -> tuple[list[str], list[tuple[float, float]]]:
-    """Residue codes and (φ, ψ) of a PDB file (a path ending in .pdb, or any existing file) or of
-    a protein datasheet."""
-    if source.lower().endswith(".pdb") or Path(source).is_file():
-        chain = protein.read_pdb(source)
-        return list(chain.sequence), chain.phi_psi
+def _torsions(source: str, chain: str | None) -> tuple[list[tuple[str, str]], list[tuple[Any, Any]]]:
+    """Residue numbers and codes, and (φ, ψ) (None where an angle does not exist), of a structure
+    file (a path ending in .pdb, .cif or .gz, or any existing file) or of a protein datasheet."""
+    if source.lower().endswith((".pdb", ".cif", ".ent", ".gz")) or Path(source).is_file():
+        read = protein.read_structure(source, chain)
+        return [(residue.label, residue.code) for residue in read.residues], read.phi_psi
+    if chain is not None:
+        raise _parsing.UsageError("--chain applies to structure files, not to datasheets")
     residues = _residues(source)
-    return ([str(residue.get("residue", "X")) for residue in residues],
-            [(residue.get("phi", 0.0), residue.get("psi", 0.0)) for residue in residues])
+    return ([(str(index), str(residue.get("residue", "X"))) for index, residue in enumerate(residues, start=1)],
+            sheet_torsions(data_sheet(source)))
+
+
+def _shown(angle: Any) -> str:
+    return "-" if angle is None else f"{angle:.2f}"
 
 
 def rama(args: argparse.Namespace) -> Output:
-    codes, angles = _torsions(args.source)
+    labels, angles = _torsions(args.source, args.chain)
     rows: list[dict[str, Any]] = [
-        {"index": index, "residue": code, "phi": phi, "psi": psi, "region": protein.ramachandran_region(phi, psi)}
-        for index, (code, (phi, psi)) in enumerate(zip(codes, angles), start=1)
+        {"index": index, "number": number, "residue": code, "phi": phi, "psi": psi,
+         "region": None if phi is None or psi is None else protein.ramachandran_region(phi, psi)}
+        for index, ((number, code), (phi, psi)) in enumerate(zip(labels, angles), start=1)
     ]
     text = table(["#", "residue", "phi", "psi", "region"],
-                 [(row["index"], row["residue"], f"{row['phi']:.2f}", f"{row['psi']:.2f}", row["region"]) for row in rows],
+                 [(row["number"], row["residue"], _shown(row["phi"]), _shown(row["psi"]), row["region"] or NO_REGION)
+                  for row in rows],
                  right=[True, False, True, True, False])
     if args.plot is not None:
         protein.ramachandran_plot(angles, args.plot)
         text += f"\nwrote {args.plot}"
         return Output({"residues": rows, "written": [args.plot]}, text)
     return Output({"residues": rows}, text)
+
+
+def _fraction(text: str) -> float:
+    value = _parsing.number(text)
+    if not 0.0 <= value <= 1.0:
+        raise argparse.ArgumentTypeError(f"must be a fraction from 0 to 1, got {text!r}")
+    return value
 
 
 def register(commands: Any, common: argparse.ArgumentParser) -> None:
@@ -118,17 +150,25 @@ def register(commands: Any, common: argparse.ArgumentParser) -> None:
     command.add_argument("--sequence", metavar="SEQ", help="one-letter residue codes, such as ACDEFG")
     command.add_argument("--phi-psi", metavar="FILE", help="a text file with one 'phi psi' pair (degrees) per residue")
     command.add_argument("--pdb", required=True, metavar="OUT", help="the PDB file to write")
+    command.add_argument("--chain", default="A", metavar="ID", help="the chain id written into the PDB file (default A)")
     command.set_defaults(run=backbone)
 
     command = commands.add_parser(
-        "rmsd", parents=[common], help="the RMSD after superposing two structures' residues of the same number")
-    command.add_argument("a", metavar="A.pdb")
-    command.add_argument("b", metavar="B.pdb")
+        "rmsd", parents=[common], help="the RMSD after superposing the paired residues of two structures")
+    command.add_argument("a", metavar="A.pdb|A.cif")
+    command.add_argument("b", metavar="B.pdb|B.cif")
     command.add_argument("--atoms", choices=list(ATOM_SETS), default="CA", help="which atoms to compare (default CA)")
+    command.add_argument("--chain", metavar="ID[,ID]", help="the chain of both files, or of A and of B (default: the first)")
+    command.add_argument("--align", choices=["number", "sequence"], default="number",
+                         help="pair residues by number and insertion code (default) or by aligning the sequences")
+    command.add_argument("--min-identity", type=_fraction, default=0.9, metavar="F",
+                         help="refuse pairs whose paired residues are less alike than this fraction (default 0.9)")
+    command.add_argument("--force", action="store_true", help="superpose even below --min-identity")
     command.set_defaults(run=rmsd)
 
     command = commands.add_parser(
         "rama", parents=[common], help="each residue's phi, psi and Ramachandran region; --plot draws them")
-    command.add_argument("source", metavar="NAME|FILE.pdb", help="a protein datasheet's exact name or a PDB file")
+    command.add_argument("source", metavar="NAME|FILE", help="a protein datasheet's exact name, or a PDB or mmCIF file")
+    command.add_argument("--chain", metavar="ID", help="the chain of a structure file (default: the first)")
     command.add_argument("--plot", metavar="OUT.png", help="also write a Ramachandran plot (.png, .svg or .pdf)")
     command.set_defaults(run=rama)

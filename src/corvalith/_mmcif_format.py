@@ -1,0 +1,148 @@
+"""The mmCIF (PDBx) format: the backbone atoms of the `_atom_site` loop, read by its column names,
+and the entry's id."""
+
+from __future__ import annotations
+
+import re
+from collections.abc import Iterator
+
+from corvalith._pdb_model import BACKBONE, AtomSite
+
+# A value is a quoted string (closed by its quote followed by white space), or a run of non-blanks.
+_TOKEN = re.compile(r"""'(.*?)'(?=\s|$)|"(.*?)"(?=\s|$)|(\S+)""")
+# Values that stand for "unknown" (?) and "does not apply" (.) unless they were quoted.
+_MISSING = {"?", "."}
+IDENTIFIERS = ("auth", "label")
+
+
+def _tokens(text: str) -> Iterator[tuple[str, bool]]:
+    """Every value of the file as (text, quoted), comments left out. A field between lines that
+    start with a semicolon is one quoted value."""
+    lines = text.splitlines()
+    index = 0
+    while index < len(lines):
+        line = lines[index]
+        if line.startswith(";"):
+            opened = index
+            field = [line[1:]]
+            index += 1
+            while index < len(lines) and not lines[index].startswith(";"):
+                field.append(lines[index])
+                index += 1
+            if index == len(lines):
+                raise ValueError(f"line {opened + 1}: the text field opened with ';' is never closed")
+            yield "\n".join(field), True
+            line = lines[index][1:]
+        for match in _TOKEN.finditer(line):
+            bare = match.group(3)
+            if bare is None:
+                yield match.group(1) if match.group(1) is not None else match.group(2), True
+            elif bare.startswith("#"):
+                break
+            else:
+                yield bare, False
+        index += 1
+
+
+def _first_block(text: str) -> tuple[dict[str, str], list[str], list[tuple[str, bool]]]:
+    """The single-valued items of the first data block (its name as "data_"), and the tags and
+    values of its `_atom_site` loop."""
+    items: dict[str, str] = {}
+    tags: list[str] = []
+    values: list[tuple[str, bool]] = []
+    tokens = _tokens(text)
+    pending: str | None = None  # a tag waiting for its value
+    loop: list[str] | None = None  # the tags of the loop being read
+    loop_values: list[tuple[str, bool]] = []
+    blocks = 0
+    for token, quoted in tokens:
+        keyword = token.lower() if not quoted else ""
+        if keyword.startswith("data_"):
+            blocks += 1
+            if blocks > 1:
+                break
+            items["data_"] = token[5:]
+            continue
+        if pending is not None:
+            items[pending] = token
+            pending = None
+            continue
+        if keyword == "loop_":
+            loop, loop_values = [], []
+            continue
+        if not quoted and token.startswith("_"):
+            if loop is not None and not loop_values:
+                loop.append(token)
+                continue
+            loop = None
+            pending = token
+            continue
+        if loop is not None:
+            loop_values.append((token, quoted))
+            if loop and loop[0].lower().startswith("_atom_site.") and not tags:
+                tags, values = loop, loop_values
+    return items, tags, values
+
+
+def read(text: str, identifiers: str = "auth") -> tuple[str | None, list[AtomSite]]:
+    """The entry's id (`_entry.id`, else the data block's name) and the N, CA and C atoms of the
+    ATOM rows of the `_atom_site` loop, in file order, with the author's (`identifiers="auth"`,
+    as a PDB file shows them) or the archive's ("label") chain and residue identifiers."""
+    items, tags, values = _first_block(text)
+    return (items.get("_entry.id") or items.get("data_") or "").upper() or None, list(_atom_sites(tags, values, identifiers))
+
+
+def _atom_sites(tags: list[str], values: list[tuple[str, bool]], identifiers: str) -> Iterator[AtomSite]:
+    if not tags:
+        raise ValueError("the file holds no _atom_site loop")
+    columns = {tag.lower().removeprefix("_atom_site."): index for index, tag in enumerate(tags)}
+    width = len(tags)
+    if len(values) % width:
+        raise ValueError(f"the _atom_site loop holds {len(values)} values, not a whole number of its {width} columns")
+
+    def optional(*names: str) -> int | None:
+        return next((columns[name.lower()] for name in names if name.lower() in columns), None)
+
+    def required(*names: str) -> int:
+        found = optional(*names)
+        if found is None:
+            raise ValueError(f"the _atom_site loop has no {names[0]} column")
+        return found
+
+    own = ("label", "auth") if identifiers == "label" else ("auth", "label")
+    group = optional("group_PDB")
+    atom_at = required(f"{own[0]}_atom_id", f"{own[1]}_atom_id")
+    residue_at = required(f"{own[0]}_comp_id", f"{own[1]}_comp_id")
+    chain_at = required(f"{own[0]}_asym_id", f"{own[1]}_asym_id")
+    number_at = required(f"{own[0]}_seq_id", f"{own[1]}_seq_id")
+    # Insertion codes belong to the author's numbering; the archive's numbering has none.
+    insertion_at = optional("pdbx_PDB_ins_code") if identifiers == "auth" else None
+    altloc_at = optional("label_alt_id")
+    xyz_at = [required(f"Cartn_{axis}") for axis in "xyz"]
+    occupancy_at = optional("occupancy")
+    model_at = optional("pdbx_PDB_model_num")
+
+    def text_at(row: list[tuple[str, bool]], at: int | None) -> str:
+        if at is None:
+            return ""
+        value, quoted = row[at]
+        return "" if value in _MISSING and not quoted else value
+
+    for start in range(0, len(values), width):
+        row = values[start : start + width]
+        if group is not None and text_at(row, group) != "ATOM":
+            continue
+        atom = text_at(row, atom_at)
+        if atom not in BACKBONE:
+            continue
+        try:
+            occupancy = text_at(row, occupancy_at)
+            model = text_at(row, model_at)
+            yield AtomSite(int(model) if model else 1, text_at(row, chain_at), int(text_at(row, number_at)),
+                           text_at(row, insertion_at), text_at(row, residue_at), atom, text_at(row, altloc_at),
+                           (float(row[xyz_at[0]][0]), float(row[xyz_at[1]][0]), float(row[xyz_at[2]][0])),
+                           float(occupancy) if occupancy else 1.0)
+        except ValueError:
+            shown = " ".join(value for value, _ in row)
+            raise ValueError(f"row {start // width + 1} of the _atom_site loop is not a valid atom: {shown!r}") from None
+

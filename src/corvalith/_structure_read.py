@@ -1,0 +1,171 @@
+"""Reading protein chains from PDB and mmCIF files, plain or gzipped: choosing the model and the
+alternate locations, assembling residues with complete backbones, finding the breaks and
+measuring the torsions."""
+
+from __future__ import annotations
+
+import gzip
+import os
+import zlib
+from collections.abc import Iterable
+from pathlib import Path
+
+from corvalith import _checks, _mmcif_format, _pdb_format
+from corvalith._backbone_geometry import dihedral, distance
+from corvalith._checks import PathLike
+from corvalith._pdb_model import BACKBONE, AtomSite, PdbChain, PdbResidue
+
+# A peptide C-N bond is about 1.33 Å; anything this long means residues are missing in between.
+MAX_PEPTIDE_BOND = 2.0
+ALTLOC_RULES = ("occupancy", "first")
+GZIP_MAGIC = b"\x1f\x8b"
+
+
+def structure_text(path: PathLike) -> tuple[Path, str]:
+    """The file's text, unpacked first when its content is gzip (whatever its name says)."""
+    source = Path(_checks.path(path))
+    data = source.read_bytes()
+    if data.startswith(GZIP_MAGIC):
+        try:
+            data = gzip.decompress(data)
+        except (OSError, EOFError, zlib.error) as error:
+            raise ValueError(f"{os.fspath(source)!r} is a damaged gzip file: {error}") from None
+    return source, data.decode("ascii", errors="replace")
+
+
+def is_mmcif(text: str) -> bool:
+    """mmCIF files open with a data block; comments and blank lines may come first."""
+    for line in text.splitlines():
+        stripped = line.strip()
+        if stripped and not stripped.startswith("#"):
+            return stripped.lower().startswith("data_")
+    return False
+
+
+def _chosen(candidates: list[AtomSite], altloc: str) -> AtomSite:
+    """One atom of those listed under alternate locations: the first, the first of the highest
+    occupancy, or the one of the given letter (an atom without alternates, or listed only under
+    other letters, goes by occupancy)."""
+    if altloc == "first":
+        return candidates[0]
+    if altloc not in ALTLOC_RULES:
+        for candidate in candidates:
+            if candidate.altloc == altloc:
+                return candidate
+    best = candidates[0]
+    for candidate in candidates[1:]:
+        if candidate.occupancy > best.occupancy:
+            best = candidate
+    return best
+
+
+def _residues(sites: Iterable[AtomSite], altloc: str, chain_id: str) -> tuple[list[PdbResidue], list[int]]:
+    """The residues of one chain with all of N, CA and C, in file order, their torsions, and where
+    the chain is broken."""
+    atoms_by_residue: dict[tuple[int, str], dict[str, list[AtomSite]]] = {}
+    for site in sites:
+        atoms_by_residue.setdefault((site.number, site.insertion), {}).setdefault(site.atom, []).append(site)
+    complete = []
+    for listed in atoms_by_residue.values():
+        if all(atom in listed for atom in BACKBONE):
+            complete.append([_chosen(listed[atom], altloc) for atom in BACKBONE])
+    breaks = [i for i in range(1, len(complete)) if distance(complete[i - 1][2].xyz, complete[i][0].xyz) > MAX_PEPTIDE_BOND]
+    starts = {0, *breaks}
+    residues = []
+    for i, (n, ca, c) in enumerate(complete):
+        bonded_before, bonded_after = i not in starts, i + 1 < len(complete) and i + 1 not in starts
+        phi = dihedral(complete[i - 1][2].xyz, n.xyz, ca.xyz, c.xyz) if bonded_before else None
+        omega = dihedral(complete[i - 1][1].xyz, complete[i - 1][2].xyz, n.xyz, ca.xyz) if bonded_before else None
+        psi = dihedral(n.xyz, ca.xyz, c.xyz, complete[i + 1][0].xyz) if bonded_after else None
+        # The residue is named as its CA atom's record names it, which matters where alternate
+        # locations hold different residues.
+        residues.append(PdbResidue(ca.residue, ca.number, ca.insertion, n.xyz, ca.xyz, c.xyz, phi, psi, omega, chain_id))
+    return residues, breaks
+
+
+def read_chains(
+    path: PathLike, model: int = 1, altloc: str = "occupancy", identifiers: str = "auth"
+) -> dict[str, PdbChain]:
+    """Every protein chain of one model of a PDB or mmCIF file (plain or gzipped), by chain id
+    in file order; see :func:`read_structure` for the parameters.
+
+    >>> chains = read_chains(pdb_folder / "1bni.pdb")
+    >>> list(chains), [len(chain.residues) for chain in chains.values()]
+    (['A', 'B', 'C'], [108, 108, 107])
+    """
+    model = _checks.count(model, "model")
+    if not (isinstance(altloc, str) and (altloc in ALTLOC_RULES or (len(altloc) == 1 and altloc.isalnum()))):
+        raise ValueError(f"altloc must be 'occupancy', 'first' or one alternate location letter such as 'A', got {altloc!r}")
+    if identifiers not in _mmcif_format.IDENTIFIERS:
+        raise ValueError(f"identifiers must be 'auth' or 'label', got {identifiers!r}")
+    source, text = structure_text(path)
+    if is_mmcif(text):
+        pdb_id, sites = _mmcif_format.read(text, identifiers)
+    else:
+        if identifiers != "auth":
+            raise ValueError(f"{os.fspath(source)!r} is a PDB file, which has only the author's identifiers; "
+                             "identifiers='label' needs an mmCIF file")
+        pdb_id, sites = _pdb_format.entry_id(text), list(_pdb_format.atom_sites(text))
+    models = sorted({site.model for site in sites})
+    if sites and model not in models:
+        raise ValueError(f"{os.fspath(source)!r} has no model {model}; its models are: "
+                         + ", ".join(str(number) for number in models))
+    by_chain: dict[str, list[AtomSite]] = {}
+    for site in sites:
+        if site.model == model:
+            by_chain.setdefault(site.chain, []).append(site)
+    pdb_id = pdb_id or source.name.split(".")[0].upper()
+    chains = {}
+    for chain_id, chain_sites in by_chain.items():
+        residues, breaks = _residues(chain_sites, altloc, chain_id)
+        if residues:
+            chains[chain_id] = PdbChain(pdb_id, chain_id, tuple(residues), tuple(breaks))
+    return chains
+
+
+def read_structure(
+    path: PathLike, chain: str | None = None, model: int = 1, altloc: str = "occupancy", identifiers: str = "auth"
+) -> PdbChain:
+    """The backbone of one protein chain (the first by default) of one model (`model`, as the
+    file numbers them) of a PDB or mmCIF file, plain or gzipped; the format is told by the
+    content, not the name.
+
+    Only N, CA and C of standard residues (ATOM records) are read; ligands and waters are
+    skipped, and residues missing a backbone atom are left out. Of alternate locations each atom
+    keeps the one of highest occupancy (the first listed on a tie) with `altloc="occupancy"`,
+    the first listed with "first", or the one of a letter such as "A". A gap in the chain (a C-N
+    distance above 2 Å) starts a new segment, listed in `breaks`; torsions that would cross it,
+    like φ and ω of the first residue and ψ of the last, are None. In mmCIF files chain ids and
+    residue numbers are the author's (`identifiers="auth"`, as the PDB file shows them) or the
+    archive's own ("label").
+
+    >>> receptor = read_structure(pdb_folder / "3hsy.pdb", chain="B")
+    >>> his = next(r for r in receptor.residues if r.number == 101)
+    >>> his.name, round(his.phi, 1), round(his.psi, 1)
+    ('HIS', -151.3, 115.6)
+    >>> receptor.residues[0].phi is None
+    True
+    """
+    chains = read_chains(path, model, altloc, identifiers)
+    shown = os.fspath(_checks.path(path))
+    if chain is None:
+        if not chains:
+            raise ValueError(f"{shown!r} holds no protein chain (no ATOM records with N, CA and C)")
+        return next(iter(chains.values()))
+    if chain not in chains:
+        listing = ", ".join(repr(name) for name in chains) or "none"
+        raise ValueError(f"{shown!r} has no protein chain {chain!r}; its protein chains are: {listing}")
+    return chains[chain]
+
+
+def read_pdb(path: PathLike, chain: str | None = None) -> PdbChain:
+    """The backbone of one chain of a PDB file: :func:`read_structure` with its defaults (the
+    first model, alternate locations by occupancy).
+
+    >>> crambin = read_pdb(pdb_folder / "1crn.pdb")
+    >>> crambin.pdb_id, crambin.chain, crambin.sequence[:8], len(crambin.residues)
+    ('1CRN', 'A', 'TTCCPSIV', 46)
+    >>> round(crambin.residues[1].phi, 2)
+    -107.83
+    """
+    return read_structure(path, chain)
