@@ -106,7 +106,7 @@ def _atom_sites(tags: list[str], values: list[tuple[str, bool]], identifiers: st
     def required(*names: str) -> int:
         found = optional(*names)
         if found is None:
-            raise ValueError(f"the _atom_site loop has no {names[0]} column")
+            raise ValueError(f"the _atom_site loop has no {' or '.join(names)} column")
         return found
 
     own = ("label", "auth") if identifiers == "label" else ("auth", "label")
