@@ -11,8 +11,9 @@ import numpy.typing as npt
 
 from corvalith._pdb_model import PdbChain, PdbResidue
 
-# Scores of the global sequence alignment: identical residues, different residues, and each gap.
-MATCH_SCORE, MISMATCH_SCORE, GAP_SCORE = 2, -1, -2
+# Scores of the global sequence alignment: identical residues, different residues, the first
+# residue of a gap and each further one.
+MATCH_SCORE, MISMATCH_SCORE, GAP_OPEN_SCORE, GAP_EXTEND_SCORE = 2.0, -1.0, -4.0, -1.0
 ALIGN_BY = ("number", "sequence")
 
 
@@ -79,39 +80,56 @@ class ResidueAlignment:
 
 
 def _global_alignment(first: str, second: str) -> list[tuple[int, int]]:
-    """The index pairs a global alignment of two sequences lines up (linear gap score)."""
+    """The index pairs of a global alignment of two sequences with affine gap scores, so that a
+    stretch of missing residues costs one opening rather than scattering the pairs."""
     rows, columns = len(first) + 1, len(second) + 1
-    score = np.zeros((rows, columns), dtype=np.int64)
-    score[0] = GAP_SCORE * np.arange(columns)
-    score[:, 0] = GAP_SCORE * np.arange(rows)
+    steps = np.arange(columns, dtype=np.float64)
+    # Best score of a prefix pair ending with a pair (paired), a gap in `second` (down) or a gap
+    # in `first` (across).
+    paired = np.full((rows, columns), -np.inf)
+    down = np.full((rows, columns), -np.inf)
+    across = np.full((rows, columns), -np.inf)
+    paired[0, 0] = 0.0
+    across[0, 1:] = GAP_OPEN_SCORE + GAP_EXTEND_SCORE * (steps[1:] - 1)
+    down[1:, 0] = GAP_OPEN_SCORE + GAP_EXTEND_SCORE * np.arange(rows - 1)
     codes = np.array([ord(letter) for letter in second])
-    steps = np.arange(columns)
     for i in range(1, rows):
-        substitution = np.where(codes == ord(first[i - 1]), MATCH_SCORE, MISMATCH_SCORE)
-        best = np.empty(columns, dtype=np.int64)
-        best[0] = score[i, 0]
-        best[1:] = np.maximum(score[i - 1, :-1] + substitution, score[i - 1, 1:] + GAP_SCORE)
-        # A run of gaps along the row: the best start k gives best[k] + GAP_SCORE * (j - k).
-        score[i] = np.maximum.accumulate(best - GAP_SCORE * steps) + GAP_SCORE * steps
+        above = np.maximum(np.maximum(paired[i - 1], down[i - 1]), across[i - 1])
+        paired[i, 1:] = above[:-1] + np.where(codes == ord(first[i - 1]), MATCH_SCORE, MISMATCH_SCORE)
+        down[i, 1:] = np.maximum(above[1:] + GAP_OPEN_SCORE, down[i - 1, 1:] + GAP_EXTEND_SCORE)
+        # A run of gaps along the row opened after column k scores best[k] + open + extend * (j - 1 - k).
+        opened = np.maximum(paired[i], down[i]) - GAP_EXTEND_SCORE * steps
+        across[i, 1:] = np.maximum.accumulate(opened[:-1]) + GAP_OPEN_SCORE + GAP_EXTEND_SCORE * (steps[1:] - 1)
+    tables = (paired, down, across)
+
+    def best_state(i: int, j: int) -> int:
+        return int(np.argmax([table[i, j] for table in tables]))  # ties go to pairing, then to down
+
     pairs = []
     i, j = rows - 1, columns - 1
-    while i > 0 and j > 0:
-        same = MATCH_SCORE if first[i - 1] == second[j - 1] else MISMATCH_SCORE
-        if score[i, j] == score[i - 1, j - 1] + same:
+    state = best_state(i, j)
+    while i > 0 or j > 0:
+        if state == 0:
             pairs.append((i - 1, j - 1))
             i, j = i - 1, j - 1
-        elif score[i, j] == score[i - 1, j] + GAP_SCORE:
+            state = best_state(i, j)
+        elif state == 1:
+            extended = i > 1 and down[i, j] == down[i - 1, j] + GAP_EXTEND_SCORE
             i -= 1
+            state = 1 if extended or j == 0 else best_state(i, j)
         else:
+            extended = j > 1 and across[i, j] == across[i, j - 1] + GAP_EXTEND_SCORE
             j -= 1
+            state = 2 if extended or i == 0 else best_state(i, j)
     return pairs[::-1]
 
 
 def align_residues(a: PdbChain, b: PdbChain, by: str = "number") -> ResidueAlignment:
     """The residues of chains `a` and `b` paired by residue number and insertion code (`by=
     "number"`, for two structures of the same protein), or by a global alignment of the two
-    sequences ("sequence": +2 for the same residue, -1 for another, -2 for each gap). `identity`
-    is the fraction of pairs with the same residue, 0.0 when nothing pairs.
+    sequences ("sequence": +2 for the same residue, -1 for another, -4 to open a gap and -1 for
+    each further residue of it). `identity` is the fraction of pairs with the same residue, 0.0
+    when nothing pairs.
 
     >>> ubiquitin = align_residues(read_structure(pdb_folder / "1ubq.pdb"), read_structure(pdb_folder / "1ubi.pdb"))
     >>> len(ubiquitin.pairs), ubiquitin.identity
