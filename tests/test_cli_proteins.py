@@ -3,6 +3,7 @@ Biopython's), rmsd and rama."""
 
 from __future__ import annotations
 
+import json
 from pathlib import Path
 
 import numpy as np
@@ -124,3 +125,82 @@ def test_rama_of_a_pdb_file_with_a_plot(tmp_path: Path) -> None:
     assert succeeded(result) == json_line({"residues": rows, "written": ["plots/rama.png"]})
     height, width, _ = imread(tmp_path / "plots" / "rama.png").shape
     assert height > 100 and width > 100
+
+
+PDB_DIR = SHARED_DATA / "pdb"
+
+
+@pytest.mark.shared_data("pdb")
+def test_rmsd_refuses_different_proteins_unless_forced() -> None:
+    crambin, ubiquitin = str(PDB_DIR / "1crn.pdb"), str(PDB_DIR / "1ubq.pdb")
+    refused = run("rmsd", crambin, ubiquitin)
+    assert (refused.returncode, refused.stdout) == (1, "")
+    assert refused.stderr == (f"corvalith: error: {crambin} and {ubiquitin} look like different proteins: 2.2% of the "
+                              "46 paired residues are the same (--min-identity 0.9); pass --force to superpose them anyway\n")
+    assert run("rmsd", crambin, ubiquitin, "--min-identity", "0.02").returncode == 0
+    forced = json.loads(succeeded(run("rmsd", crambin, ubiquitin, "--force", "--json")))
+    assert (forced["residues"], forced["identity"]) == (46, 1 / 46)
+    same = succeeded(run("rmsd", ubiquitin, str(PDB_DIR / "1ubi.pdb")))
+    assert same.startswith("RMSD ") and same.endswith(" Å over 76 matching residues (CA atoms, 100.0% identity)\n")
+
+
+@pytest.mark.shared_data("pdb")
+def test_rmsd_of_two_chains_aligned_by_sequence(tmp_path: Path) -> None:
+    """3HSY's chains A and B are one protein with different residues resolved."""
+    receptor = str(PDB_DIR / "3hsy.pdb")
+    first, second = protein.read_structure(receptor, "A"), protein.read_structure(receptor, "B")
+    alignment = protein.align_residues(first, second, by="sequence")
+    expected = protein.kabsch_rmsd([a.ca for a, _ in alignment.pairs], [b.ca for _, b in alignment.pairs])
+    result = run("rmsd", receptor, receptor, "--chain", "A,B", "--align", "sequence", "--json")
+    assert succeeded(result) == json_line(
+        {"rmsd": expected, "residues": len(alignment.pairs), "atoms": "CA", "identity": alignment.identity})
+    missing = run("rmsd", receptor, receptor, "--chain", "Z")
+    assert missing.stderr == (f"corvalith: error: {receptor!r} has no protein chain 'Z'; "
+                              "its protein chains are: 'A', 'B'\n")
+
+
+@pytest.mark.parametrize(("args", "message"), [
+    (["--min-identity", "2"], "argument --min-identity: must be a fraction from 0 to 1, got '2'"),
+    (["--align", "name"], "argument --align: invalid choice: 'name' (choose from 'number', 'sequence')"),
+])
+def test_rmsd_option_failures(args: list[str], message: str) -> None:
+    result = run("rmsd", "a.pdb", "b.pdb", *args)
+    assert result.returncode == 2 and message in result.stderr
+
+
+def test_rama_numbers_residues_as_the_file_does_and_marks_missing_angles(tmp_path: Path) -> None:
+    helix = protein.build_backbone("GAVLI", [(-57.0, -47.0)] * 5)
+    protein.write_pdb(helix, tmp_path / "helix.pdb", sequence="GAVLI", chain="H")
+    lines = (tmp_path / "helix.pdb").read_text().splitlines()
+    # Renumber: 10, 11, 11A, 12, 13, so the third residue carries an insertion code.
+    numbers = ["  10 ", "  11 ", "  11A", "  12 ", "  13 "]
+    renumbered = [line[:22] + numbers[int(line[22:26]) - 1] + line[27:] if line.startswith("ATOM") else line for line in lines]
+    (tmp_path / "helix.pdb").write_text("\n".join(renumbered) + "\n")
+    rows = json.loads(succeeded(run("rama", "helix.pdb", "--chain", "H", "--json", cwd=tmp_path)))["residues"]
+    assert [row["number"] for row in rows] == ["10", "11", "11A", "12", "13"]
+    assert (rows[0]["phi"], rows[0]["region"], rows[-1]["psi"], rows[-1]["region"]) == (None, None, None, None)
+    assert {row["region"] for row in rows[1:-1]} == {"alpha_helix"}
+    table_lines = succeeded(run("rama", "helix.pdb", cwd=tmp_path)).splitlines()
+    assert table_lines[3].split()[:2] == ["11A", "V"]
+    assert table_lines[1].split()[2:] == ["-", f"{rows[0]['psi']:.2f}", "(no", "angles)"]
+    wrong = run("rama", "Crambin", "--chain", "A")
+    assert (wrong.returncode, "--chain applies to structure files, not to datasheets" in wrong.stderr) == (2, True)
+
+
+@pytest.mark.shared_data("pdb")
+def test_rama_plot_draws_only_residues_with_both_angles(tmp_path: Path) -> None:
+    pytest.importorskip("matplotlib", reason="matplotlib is not installed (pip install 'corvalith[plot]')")
+    receptor = PDB_DIR / "3hsy.pdb"
+    chain = protein.read_structure(receptor)
+    drawn = sum(phi is not None and psi is not None for phi, psi in chain.phi_psi)
+    assert drawn == len(chain.residues) - 4  # both chain ends and both sides of the break
+    for source in (receptor, str(receptor)):
+        figure = protein.ramachandran_plot(source)
+        assert figure.axes[0].get_title() == f"3hsy.pdb ({drawn} residues)"
+        assert len(figure.axes[0].collections[0].get_offsets()) == drawn
+    assert protein.ramachandran_plot("GluA2 N-terminal domain").axes[0].get_title().endswith(f"({drawn} residues)")
+
+
+def test_backbone_writes_the_chain_asked_for(tmp_path: Path) -> None:
+    succeeded(run("backbone", "Crambin", "--pdb", "crambin.pdb", "--chain", "Q", cwd=tmp_path))
+    assert protein.read_structure(tmp_path / "crambin.pdb", chain="Q").sequence == data_sheet("Crambin")["sequence"]
