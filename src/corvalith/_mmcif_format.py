@@ -12,12 +12,33 @@ from corvalith._pdb_model import BACKBONE, AtomSite
 _TOKEN = re.compile(r"""'(.*?)'(?=\s|$)|"(.*?)"(?=\s|$)|(\S+)""")
 # Values that stand for "unknown" (?) and "does not apply" (.) unless they were quoted.
 _MISSING = {"?", "."}
+# A line holding none of these is plain values split by white space, the form of nearly every row
+# of an atom loop: tags and keywords hold "_", quotes and comments their own characters.
+_SPECIAL = ("_", "'", '"', "#")
 IDENTIFIERS = ("auth", "label")
 
 
-def _tokens(text: str) -> Iterator[tuple[str, bool]]:
-    """Every value of the file as (text, quoted), comments left out. A field between lines that
-    start with a semicolon is one quoted value."""
+class _Quoted(str):
+    """A value that was quoted in the file, so never a tag, a keyword, ? or ."""
+
+
+def _line_tokens(line: str) -> list[str]:
+    tokens: list[str] = []
+    for match in _TOKEN.finditer(line):
+        bare = match.group(3)
+        if bare is None:
+            tokens.append(_Quoted(match.group(1) if match.group(1) is not None else match.group(2)))
+        elif bare.startswith("#"):
+            break
+        else:
+            tokens.append(bare)
+    return tokens
+
+
+def _token_lines(text: str) -> Iterator[tuple[bool, list[str]]]:
+    """The values of the file line by line, comments left out, with whether the line is plain
+    (values only, see _SPECIAL). A field between lines that start with a semicolon is one quoted
+    value."""
     lines = text.splitlines()
     index = 0
     while index < len(lines):
@@ -31,56 +52,58 @@ def _tokens(text: str) -> Iterator[tuple[str, bool]]:
                 index += 1
             if index == len(lines):
                 raise ValueError(f"line {opened + 1}: the text field opened with ';' is never closed")
-            yield "\n".join(field), True
+            yield False, [_Quoted("\n".join(field))]
             line = lines[index][1:]
-        for match in _TOKEN.finditer(line):
-            bare = match.group(3)
-            if bare is None:
-                yield match.group(1) if match.group(1) is not None else match.group(2), True
-            elif bare.startswith("#"):
-                break
-            else:
-                yield bare, False
+        if any(character in line for character in _SPECIAL):
+            yield False, _line_tokens(line)
+        else:
+            yield True, line.split()
         index += 1
 
 
-def _first_block(text: str) -> tuple[dict[str, str], list[str], list[tuple[str, bool]]]:
+def _first_block(text: str) -> tuple[dict[str, str], list[str], list[str]]:
     """The single-valued items of the first data block (its name as "data_"), and the tags and
     values of its `_atom_site` loop."""
     items: dict[str, str] = {}
     tags: list[str] = []
-    values: list[tuple[str, bool]] = []
-    tokens = _tokens(text)
+    values: list[str] = []
     pending: str | None = None  # a tag waiting for its value
     loop: list[str] | None = None  # the tags of the loop being read
-    loop_values: list[tuple[str, bool]] = []
+    loop_values: list[str] = []
     blocks = 0
-    for token, quoted in tokens:
-        keyword = token.lower() if not quoted else ""
-        if keyword.startswith("data_"):
-            blocks += 1
-            if blocks > 1:
-                break
-            items["data_"] = token[5:]
-            continue
-        if pending is not None:
-            items[pending] = token
-            pending = None
-            continue
-        if keyword == "loop_":
-            loop, loop_values = [], []
-            continue
-        if not quoted and token.startswith("_"):
-            if loop is not None and not loop_values:
-                loop.append(token)
-                continue
-            loop = None
-            pending = token
-            continue
-        if loop is not None:
-            loop_values.append((token, quoted))
-            if loop and loop[0].lower().startswith("_atom_site.") and not tags:
+    for plain, tokens in _token_lines(text):
+        if plain and loop and pending is None:
+            loop_values.extend(tokens)
+            if loop[0].lower().startswith("_atom_site.") and not tags:
                 tags, values = loop, loop_values
+            continue
+        for token in tokens:
+            quoted = isinstance(token, _Quoted)
+            keyword = "" if quoted else token.lower()
+            if keyword.startswith("data_"):
+                blocks += 1
+                if blocks > 1:
+                    return items, tags, values
+                items["data_"] = token[5:]
+                continue
+            if pending is not None:
+                items[pending] = token
+                pending = None
+                continue
+            if keyword == "loop_":
+                loop, loop_values = [], []
+                continue
+            if not quoted and token.startswith("_"):
+                if loop is not None and not loop_values:
+                    loop.append(token)
+                    continue
+                loop = None
+                pending = token
+                continue
+            if loop is not None:
+                loop_values.append(token)
+                if loop and loop[0].lower().startswith("_atom_site.") and not tags:
+                    tags, values = loop, loop_values
     return items, tags, values
 
 
@@ -92,7 +115,7 @@ def read(text: str, identifiers: str = "auth") -> tuple[str | None, list[AtomSit
     return (items.get("_entry.id") or items.get("data_") or "").upper() or None, list(_atom_sites(tags, values, identifiers))
 
 
-def _atom_sites(tags: list[str], values: list[tuple[str, bool]], identifiers: str) -> Iterator[AtomSite]:
+def _atom_sites(tags: list[str], values: list[str], identifiers: str) -> Iterator[AtomSite]:
     if not tags:
         raise ValueError("the file holds no _atom_site loop")
     columns = {tag.lower().removeprefix("_atom_site."): index for index, tag in enumerate(tags)}
@@ -122,27 +145,25 @@ def _atom_sites(tags: list[str], values: list[tuple[str, bool]], identifiers: st
     occupancy_at = optional("occupancy")
     model_at = optional("pdbx_PDB_model_num")
 
-    def text_at(row: list[tuple[str, bool]], at: int | None) -> str:
+    def text_at(row: list[str], at: int | None) -> str:
         if at is None:
             return ""
-        value, quoted = row[at]
-        return "" if value in _MISSING and not quoted else value
+        value = row[at]
+        return "" if value in _MISSING and not isinstance(value, _Quoted) else str(value)
 
-    for start in range(0, len(values), width):
+    for row_index, atom in enumerate(values[atom_at::width]):
+        if atom not in BACKBONE:
+            continue
+        start = row_index * width
         row = values[start : start + width]
         if group is not None and text_at(row, group) != "ATOM":
-            continue
-        atom = text_at(row, atom_at)
-        if atom not in BACKBONE:
             continue
         try:
             occupancy = text_at(row, occupancy_at)
             model = text_at(row, model_at)
             yield AtomSite(int(model) if model else 1, text_at(row, chain_at), int(text_at(row, number_at)),
                            text_at(row, insertion_at), text_at(row, residue_at), atom, text_at(row, altloc_at),
-                           (float(row[xyz_at[0]][0]), float(row[xyz_at[1]][0]), float(row[xyz_at[2]][0])),
+                           (float(row[xyz_at[0]]), float(row[xyz_at[1]]), float(row[xyz_at[2]])),
                            float(occupancy) if occupancy else 1.0)
         except ValueError:
-            shown = " ".join(value for value, _ in row)
-            raise ValueError(f"row {start // width + 1} of the _atom_site loop is not a valid atom: {shown!r}") from None
-
+            raise ValueError(f"row {row_index + 1} of the _atom_site loop is not a valid atom: {' '.join(row)!r}") from None
