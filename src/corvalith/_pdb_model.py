@@ -69,11 +69,6 @@ class PdbChain:
     def phi_psi(self) -> list[tuple[float | None, float | None]]:
         return [(residue.phi, residue.psi) for residue in self.residues]
 
-    def segments(self) -> list[tuple[PdbResidue, ...]]:
-        """The runs of bonded residues between the breaks."""
-        bounds = [0, *self.breaks, len(self.residues)]
-        return [self.residues[start:end] for start, end in zip(bounds, bounds[1:])]
-
     def atoms(self) -> list[dict[str, Any]]:
         """The backbone atoms in the form the backbone builders return: dicts with "name",
         "res_idx", "x", "y", "z", three per residue (N, CA, C)."""
