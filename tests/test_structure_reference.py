@@ -119,15 +119,35 @@ def test_alternate_locations_of_3hsy_his101(bio: Any, altloc: str, atom_altloc: 
     assert his.ca == tuple(round(float(value), 3) for value in chosen.coord)
 
 
-def test_gemmi_reads_the_same_residues(tmp_path: Path) -> None:
+def gemmi_chains(path: Path) -> dict[str, list[tuple[str, int, str, tuple[Any, ...]]]]:
+    """Per chain of the first model, as gemmi reads the file: the standard residues with N, CA and
+    C, each atom the one of highest occupancy among its alternate locations (the first on a tie)
+    and the residue named as its chosen CA's record; sites that hold different residues in
+    alternate locations come from gemmi as one residue per name and are taken together here."""
     import gemmi  # in the test extra, so CI runs this check
-    for pdb_id in REFERENCE_IDS:
-        structure = gemmi.read_structure(str(PDB_DIR / f"{pdb_id}.pdb"))
-        ours = read_chains(PDB_DIR / f"{pdb_id}.pdb")
-        for chain_id, chain in ours.items():
-            theirs = {}
-            for residue in structure[0][chain_id]:
-                if residue.het_flag == "A" and all(residue.find_atom(name, "*") for name in BACKBONE):
-                    theirs[(residue.seqid.num, residue.seqid.icode.strip())] = residue.name
-            assert {(r.number, r.insertion): r.name for r in chain.residues}.items() <= theirs.items(), (pdb_id, chain_id)
-            assert len(chain.residues) == len(theirs), (pdb_id, chain_id)
+
+    chains = {}
+    for chain in gemmi.read_structure(str(path))[0]:
+        sites: dict[tuple[int, str], dict[str, Any]] = {}
+        for residue in chain:
+            if residue.het_flag != "A":
+                continue
+            atoms = sites.setdefault((residue.seqid.num, residue.seqid.icode.strip()), {})
+            for atom in residue:
+                if atom.name in BACKBONE:
+                    best = atoms.get(atom.name)
+                    if best is None or atom.occ > best[0]:
+                        atoms[atom.name] = (atom.occ, residue.name, (atom.pos.x, atom.pos.y, atom.pos.z))
+        residues = [(atoms["CA"][1], number, insertion, tuple(atoms[name][2] for name in BACKBONE))
+                    for (number, insertion), atoms in sites.items() if all(name in atoms for name in BACKBONE)]
+        if residues:
+            chains[chain.name] = residues
+    return chains
+
+
+@pytest.mark.parametrize("pdb_id", REFERENCE_IDS)
+def test_gemmi_reads_the_same_atoms(bio: Any, tmp_path: Path, pdb_id: str) -> None:
+    for path in (PDB_DIR / f"{pdb_id}.pdb", write_mmcif(bio, pdb_id, tmp_path / f"{pdb_id}.cif")):
+        ours = {chain_id: [(r.name, r.number, r.insertion, (r.n, r.ca, r.c)) for r in chain.residues]
+                for chain_id, chain in read_chains(path).items()}
+        assert ours == gemmi_chains(path), path.name
