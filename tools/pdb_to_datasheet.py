@@ -2,7 +2,8 @@
 """Write protein datasheets from Protein Data Bank files.
 
 A thin command over corvalith.protein.datasheet_from_pdb: it writes the datasheet of one chain (by
-default the first protein chain of the first model) in the layout of the bundled files.
+default the first protein chain of the first model) in the layout of the bundled files. A single
+file may be PDB or mmCIF, plain or gzipped.
 
 Regenerate the bundled datasheets from the project root with:
 
@@ -65,7 +66,7 @@ def convert(pdb_path: Path, name: str, out_path: Path, chain: str | None = None)
 
 def main() -> None:
     parser = argparse.ArgumentParser(description=(__doc__ or "").splitlines()[0])
-    parser.add_argument("source", type=Path, help="a .pdb file, or with --all the folder holding the bundled ids")
+    parser.add_argument("source", type=Path, help="a PDB or mmCIF file, or with --all the folder holding the bundled .pdb files")
     parser.add_argument("--all", action="store_true", help="write every bundled datasheet from the folder")
     parser.add_argument("--name", help="entry name (and file name) of the datasheet for a single file")
     parser.add_argument("--chain", help="chain id for a single file (default: the first protein chain)")
