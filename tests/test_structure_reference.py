@@ -12,7 +12,7 @@ import numpy as np
 import pytest
 from shared_data import SHARED_DATA
 
-from corvalith.protein import PdbChain, read_chains, read_structure
+from corvalith.protein import PdbChain, datasheet_from_pdb, read_chains, read_structure
 
 PDB_DIR = SHARED_DATA / "pdb"
 REFERENCE_IDS = ["1bni", "1crn", "1ejg", "1pwc", "1ubi", "1ubq", "3enl", "3hsy", "7pbl"]
@@ -95,6 +95,11 @@ def test_every_format_reads_as_biopython_reads_the_pdb_file(bio: Any, tmp_path: 
     cif = write_mmcif(bio, pdb_id, tmp_path / f"{pdb_id}.cif")
     assert_agrees(read_chains(cif), biopython_chains(bio.MMCIFParser(QUIET=True).get_structure(pdb_id, str(cif))))
     assert read_chains(cif) == from_pdb
+    # The datasheet is the same but for the primary citation, which only the PDB file's JRNL records give.
+    sheets = [datasheet_from_pdb(path, "Test protein") for path in (source, cif)]
+    assert [sheet.pop("References")[0] for sheet in sheets] == [f"Protein Data Bank entry {pdb_id.upper()}, "
+                                                                 f"doi:10.2210/pdb{pdb_id}/pdb"] * 2
+    assert sheets[0] == sheets[1]
 
     # Packed files are told by their content: the names here say nothing, or the wrong thing.
     (tmp_path / "packed.pdb").write_bytes(gzip.compress(source.read_bytes()))
