@@ -74,7 +74,9 @@ def assert_agrees(ours: dict[str, PdbChain], theirs: dict[str, list[dict[str, An
 
 @pytest.fixture(scope="module")
 def bio() -> Any:
-    return pytest.importorskip("Bio.PDB", reason="Biopython is not installed")
+    import Bio.PDB  # in the test extra, so CI runs these checks
+
+    return Bio.PDB
 
 
 def write_mmcif(bio: Any, pdb_id: str, target: Path) -> Path:

@@ -16,6 +16,8 @@ import numpy as np
 from corvalith import _checks, _files
 from corvalith import _corvalith_core as core
 from corvalith._checks import BoundsLike
+from corvalith._pdb_datasheet import sheet_torsions
+from corvalith._structure_read import is_structure_file, read_structure
 
 if TYPE_CHECKING:
     from matplotlib.figure import Figure
@@ -33,7 +35,6 @@ REGIONS = {
 # The classifier is sampled on a grid this fine (degrees) to shade its regions.
 REGION_STEP_DEG = 1.0
 AXES = ("x", "y", "z")
-STRUCTURE_SUFFIXES = (".pdb", ".cif", ".ent", ".gz")
 
 
 def _figure(width_in: float, height_in: float) -> Figure:
@@ -59,22 +60,11 @@ def _saved(figure: Figure, path: _checks.PathLike | None) -> Figure | str:
     return _files.write_binary(target, lambda stream: figure.savefig(stream, format=image_format, dpi=150))
 
 
-def _is_structure_file(value: object) -> bool:
-    """A path object, or text naming an existing file or ending like a structure file."""
-    if isinstance(value, os.PathLike):
-        return True
-    return isinstance(value, str) and (value.lower().endswith(STRUCTURE_SUFFIXES) or Path(value).is_file())
-
-
 def _angles(name_or_angles: object) -> list[tuple[float, float]]:
     """The (φ, ψ) pairs to draw; residues without both angles (chain ends and breaks) are left out."""
-    if _is_structure_file(name_or_angles):
-        from corvalith._structure_read import read_structure
-
+    if is_structure_file(name_or_angles):
         name_or_angles = read_structure(name_or_angles)  # type: ignore[arg-type]
     if isinstance(name_or_angles, str):
-        from corvalith._pdb_datasheet import sheet_torsions
-
         sheet = _checks.entry(_checks.entry_name(name_or_angles, "name_or_angles"))
         try:
             rows: Any = sheet_torsions(sheet)
@@ -128,7 +118,7 @@ def ramachandran_plot(name_or_angles: object, path: _checks.PathLike | None = No
     axes.axvline(0, color="grey", linewidth=0.5)
     title = getattr(name_or_angles, "pdb_id", "")
     if isinstance(name_or_angles, (str, os.PathLike)):
-        title = Path(name_or_angles).name if _is_structure_file(name_or_angles) else name_or_angles
+        title = Path(name_or_angles).name if is_structure_file(name_or_angles) else name_or_angles
     axes.set_title(f"{title} ({len(pairs)} residues)" if title else f"{len(pairs)} residues")
     axes.legend(handles=[Patch(facecolor=REGIONS[name][0], edgecolor="grey", label=REGIONS[name][1])
                          for name in names], loc="upper left", bbox_to_anchor=(1.02, 1.0), fontsize="small")

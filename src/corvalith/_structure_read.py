@@ -19,6 +19,7 @@ from corvalith._pdb_model import BACKBONE, AtomSite, PdbChain, PdbResidue
 MAX_PEPTIDE_BOND = 2.0
 ALTLOC_RULES = ("occupancy", "first")
 GZIP_MAGIC = b"\x1f\x8b"
+STRUCTURE_SUFFIXES = (".pdb", ".ent", ".cif", ".mmcif", ".gz")
 
 
 def structure_text(path: PathLike) -> tuple[Path, str]:
@@ -31,6 +32,14 @@ def structure_text(path: PathLike) -> tuple[Path, str]:
         except (OSError, EOFError, zlib.error) as error:
             raise ValueError(f"{os.fspath(source)!r} is a damaged gzip file: {error}") from None
     return source, data.decode("ascii", errors="replace")
+
+
+def is_structure_file(value: object) -> bool:
+    """Whether a value that may also be a datasheet name means a file: any path object, or text
+    that ends like a structure file or names an existing file."""
+    if isinstance(value, os.PathLike):
+        return True
+    return isinstance(value, str) and (value.lower().endswith(STRUCTURE_SUFFIXES) or Path(value).is_file())
 
 
 def is_mmcif(text: str) -> bool:
