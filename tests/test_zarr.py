@@ -1,0 +1,183 @@
+"""Zarr stores: written chunk by chunk on every kind of scheduler (a distributed cluster of worker
+processes, dask's threads, a plain loop without Dask), equal to the whole grids, read back by zarr
+and xarray with their coordinates and units, marked complete only once whole."""
+
+from __future__ import annotations
+
+import sys
+from pathlib import Path
+from typing import Any
+
+import dask
+import numpy as np
+import pytest
+import xarray
+import zarr
+
+from cli_run import corvalith
+from corvalith import export, sample
+from corvalith.get import Save
+
+TWO_PHASES = "Zarr two-phase test"
+BOX = ((0.0013, -0.0021, 0.0007), (0.0039, 0.0004, 0.0019))
+VOXEL = 1.3e-4
+SCALE = 2.9e-4
+
+
+@pytest.fixture(scope="module", autouse=True)
+def two_phases() -> None:
+    # Saved only in this process: worker processes get it with each chunk's work.
+    Save(TWO_PHASES, {
+        "phase_model": "voronoi",
+        "phase_volume_fractions": {"matrix": 0.6, "fibre": 0.4},
+        "phase_properties": {
+            "matrix": {"Density_kg_m3": 1200.0, "SpecificHeat_J_kgK": 1100.0},
+            "fibre": {"Density_kg_m3": 2500.0, "SpecificHeat_J_kgK": 800.0},
+        },
+        "Source": "test values",
+    }, "composite")
+
+
+def assert_store_holds_the_whole_grids(path: Path) -> None:
+    group = zarr.open_group(path, mode="r")
+    phases, names = sample.phase_grid(TWO_PHASES, BOX, VOXEL, SCALE)
+    assert group["phase_id"].dtype == np.uint8
+    assert np.array_equal(group["phase_id"][:], phases)
+    for property in ("Density_kg_m3", "SpecificHeat_J_kgK"):
+        assert np.array_equal(group[property][:], sample.property_grid(TWO_PHASES, property, BOX, VOXEL, SCALE))
+    assert dict(group.attrs) == {
+        "name": TWO_PHASES, "Source": "test values", "phase_names": names, "voxel_size_m": VOXEL,
+        "origin_m": [(0 + 0.5) * VOXEL + corner for corner in BOX[0]], "scale_m": SCALE,
+        "units": {"Density_kg_m3": "kg m-3", "SpecificHeat_J_kgK": "J kg-1 K-1"}, "complete": True,
+    }
+
+    volume = xarray.open_zarr(path, consolidated=False)
+    assert volume["Density_kg_m3"].dims == ("x", "y", "z")
+    assert volume["Density_kg_m3"].attrs["units"] == "kg m-3"
+    for axis, count, corner in zip("xyz", phases.shape, BOX[0]):
+        assert volume[axis].attrs["units"] == "m"
+        assert np.array_equal(volume[axis].values, (np.arange(count) + 0.5) * VOXEL + corner)
+    # Selecting by position finds the voxel whose centre is there.
+    x, y, z = 0.00251, -0.0011, 0.00125
+    picked = volume["Density_kg_m3"].sel(x=x, y=y, z=z, method="nearest")
+    assert float(picked) == sample.sample(TWO_PHASES, "Density_kg_m3", at=(
+        float(picked.x), float(picked.y), float(picked.z)), scale_m=SCALE)
+
+
+def test_a_cluster_of_two_worker_processes_writes_the_whole_grids(tmp_path: Path) -> None:
+    distributed = pytest.importorskip("distributed")
+    reports: list[tuple[int, int]] = []
+    with distributed.LocalCluster(n_workers=2, threads_per_worker=1, processes=True, dashboard_address=None) as cluster:
+        with distributed.Client(cluster) as client:
+            written = export.export_zarr(TWO_PHASES, tmp_path / "cluster.zarr", BOX, VOXEL, scale_m=SCALE,
+                                         chunks=(8, 7, 5), progress=lambda done, total: reports.append((done, total)))
+            # Both workers took part.
+            assert len(client.run(lambda: 1)) == 2
+    assert written == str(tmp_path / "cluster.zarr")
+    assert reports[0] == (0, 18) and reports[-1] == (18, 18) and len(reports) >= 19
+    assert_store_holds_the_whole_grids(tmp_path / "cluster.zarr")
+
+
+@pytest.mark.parametrize("scheduler", ["threads", "processes", "without dask"])
+def test_every_local_way_writes_the_whole_grids(scheduler: str, tmp_path: Path, monkeypatch: pytest.MonkeyPatch) -> None:
+    with monkeypatch.context() as hidden, dask.config.set(scheduler="sync" if scheduler == "without dask" else scheduler):
+        if scheduler == "without dask":
+            hidden.setitem(sys.modules, "dask", None)
+        export.export(TWO_PHASES, tmp_path / "out.ZARR", BOX, VOXEL, scale_m=SCALE, chunks=8)
+    assert_store_holds_the_whole_grids(tmp_path / "out.ZARR")
+
+
+@pytest.mark.parametrize("without_dask", [False, True])
+def test_an_interrupted_write_leaves_no_complete_marker(
+    without_dask: bool, tmp_path: Path, monkeypatch: pytest.MonkeyPatch
+) -> None:
+    if without_dask:
+        monkeypatch.setitem(sys.modules, "dask", None)
+
+    def stop_after_two(done: int, total: int) -> None:
+        if done == 2:
+            raise KeyboardInterrupt
+
+    with dask.config.set(scheduler="threads"), pytest.raises(KeyboardInterrupt):
+        export.export_zarr("Fe", tmp_path / "cut.zarr", BOX, VOXEL, chunks=4, progress=stop_after_two)
+    group = zarr.open_group(tmp_path / "cut.zarr", mode="r")
+    assert group.attrs["name"] == "Fe" and "complete" not in group.attrs
+
+
+def test_a_store_is_replaced_but_nothing_else_is(tmp_path: Path) -> None:
+    store = tmp_path / "fe.zarr"
+    export.export_zarr("Fe", store, BOX, VOXEL, ["Density_kg_m3"], chunks=16)
+    export.export_zarr("Cu", store, BOX, VOXEL, ["Density_kg_m3"], chunks=16, phase=False)
+    group = zarr.open_group(store, mode="r")
+    assert group.attrs["name"] == "Cu" and "phase_id" not in group and set(group.array_keys()) == {
+        "x", "y", "z", "Density_kg_m3"}
+
+    folder = tmp_path / "photos.zarr"
+    folder.mkdir()
+    (folder / "keep.jpg").write_bytes(b"mine")
+    with pytest.raises(FileExistsError, match="is not a Zarr store"):
+        export.export_zarr("Fe", folder, BOX, VOXEL)
+    assert (folder / "keep.jpg").read_bytes() == b"mine"
+
+
+@pytest.mark.parametrize("options, error, message", [
+    ({"properties": ["phase_id"]}, ValueError, "store's own"),
+    ({"properties": ["x"]}, ValueError, "store's own"),
+    ({"properties": ["Density"]}, KeyError, "did you mean 'Density_kg_m3'"),
+    ({"chunks": 0}, ValueError, "at least 1 voxel"),
+    ({"chunks": (4, 4)}, ValueError, "three ints"),
+    ({"chunks": "auto"}, TypeError, "an int or a tuple"),
+])
+def test_bad_options_are_refused_before_anything_is_written(
+    options: dict[str, Any], error: type[Exception], message: str, tmp_path: Path
+) -> None:
+    with pytest.raises(error, match=message):
+        export.export_zarr("Fe", tmp_path / "bad.zarr", BOX, VOXEL, **options)
+    assert not (tmp_path / "bad.zarr").exists()
+
+
+def test_without_zarr_the_extra_to_install_is_named(tmp_path: Path, monkeypatch: pytest.MonkeyPatch) -> None:
+    monkeypatch.setitem(sys.modules, "zarr", None)
+    with pytest.raises(ImportError, match=r"pip install 'corvalith\[zarr\]'"):
+        export.export_zarr("Fe", tmp_path / "fe.zarr", BOX, VOXEL)
+
+
+def test_export_many_reports_each_failure_by_entry_and_writes_the_others(tmp_path: Path) -> None:
+    reports: list[tuple[int, int]] = []
+    report = export.export_many(["Fe", "No such entry", TWO_PHASES, "Fe"], tmp_path / "out", ".zarr", BOX, VOXEL,
+                                properties=["Density_kg_m3"], chunks=8, progress=lambda *step: reports.append(step))
+    assert report.written == {"Fe": str(tmp_path / "out" / "Fe.zarr"), TWO_PHASES: str(tmp_path / "out" / f"{TWO_PHASES}.zarr")}
+    assert list(report.failed) == ["No such entry"] and isinstance(report.failed["No such entry"], KeyError)
+    assert reports[0] == (0, 3) and reports[-1] == (3, 3)
+    group = zarr.open_group(tmp_path / "out" / f"{TWO_PHASES}.zarr", mode="r")
+    assert np.array_equal(group["Density_kg_m3"][:], sample.property_grid(TWO_PHASES, "Density_kg_m3", BOX, VOXEL))
+
+
+@pytest.mark.parametrize("suffix", ["zarr", "", 3])
+def test_export_many_needs_a_suffix(suffix: object, tmp_path: Path) -> None:
+    with pytest.raises(ValueError, match="suffix must be a file suffix"):
+        export.export_many(["Fe"], tmp_path, suffix, BOX, VOXEL)  # type: ignore[arg-type]
+
+
+def test_the_command_writes_a_store_and_many_entries(tmp_path: Path) -> None:
+    box = "0,0,0,0.004,0.003,0.002"
+    result = corvalith("export", "Fe", "fe.zarr", "--bounds", box, "--voxel", "0.001", "--chunks", "2",
+                       "--scheduler", "threads", "--properties", "Density_kg_m3", cwd=tmp_path)
+    assert (result.returncode, result.stdout, result.stderr) == (0, "wrote fe.zarr\n", "")
+    group = zarr.open_group(tmp_path / "fe.zarr", mode="r")
+    assert group["Density_kg_m3"].chunks == (2, 2, 2) and group.attrs["complete"] is True
+
+    result = corvalith("export-many", "Fe", "Nope", "Cu", "--folder", "many", "--suffix", ".zarr", "--bounds", box,
+                       "--voxel", "0.001", cwd=tmp_path)
+    assert result.returncode == 1
+    assert result.stdout == "wrote many/Fe.zarr\nwrote many/Cu.zarr\nfailed Nope: unknown name: 'Nope'\n"
+    assert result.stderr == "corvalith: 1 of 3 entries failed\n"
+
+
+@pytest.mark.parametrize("arguments, message", [
+    (["export", "Fe", "fe.vti", "--chunks", "2"], "--chunks applies to .zarr files, not to .vti"),
+    (["export", "Fe", "fe.zarr", "--scheduler", "cluster"], "--scheduler must be threads, processes or an address"),
+])
+def test_the_command_refuses_misplaced_options(arguments: list[str], message: str, tmp_path: Path) -> None:
+    result = corvalith(*arguments, "--bounds", "0,0,0,0.002,0.002,0.002", "--voxel", "0.001", cwd=tmp_path)
+    assert result.returncode == 2 and message in result.stderr
