@@ -4,6 +4,8 @@ and xarray with their coordinates and units, marked complete only once whole."""
 
 from __future__ import annotations
 
+import os
+import subprocess
 import sys
 from pathlib import Path
 from typing import Any
@@ -181,3 +183,43 @@ def test_the_command_writes_a_store_and_many_entries(tmp_path: Path) -> None:
 def test_the_command_refuses_misplaced_options(arguments: list[str], message: str, tmp_path: Path) -> None:
     result = corvalith(*arguments, "--bounds", "0,0,0,0.002,0.002,0.002", "--voxel", "0.001", cwd=tmp_path)
     assert result.returncode == 2 and message in result.stderr
+
+
+LARGE_STORE = """
+import resource, sys
+resource.setrlimit(resource.RLIMIT_AS, (1 << 30, 1 << 30))
+import numpy as np, zarr
+from corvalith import export, sample
+from corvalith.get import Save
+
+Save("Zarr large test", {"phase_model": "voronoi", "phase_volume_fractions": {"a": 0.7, "b": 0.3},
+     "phase_properties": {"a": {"Density_kg_m3": 1200.0}, "b": {"Density_kg_m3": 2500.0}}}, "composite")
+voxel = 1e-4
+box = ((0.0, -0.01, 0.02), (0.066, 0.056, 0.086))
+export.export_zarr("Zarr large test", sys.argv[1], box, voxel, ["Density_kg_m3"], chunks=128, scale_m=8 * voxel)
+try:
+    np.zeros((1 << 30) // 8)
+    sys.exit("the address-space limit does not hold")
+except MemoryError:
+    pass
+group = zarr.open_group(sys.argv[1], mode="r")
+density = group["Density_kg_m3"]
+assert group.attrs["complete"] is True
+assert density.nbytes + group["phase_id"].nbytes > 2 * 2**30, density.shape
+random = np.random.default_rng(7)
+values = set()
+for _ in range(40):
+    i, j, k = (int(random.integers(0, size)) for size in density.shape)
+    centre = tuple((index + 0.5) * voxel + corner for index, corner in zip((i, j, k), box[0]))
+    value = float(density[i, j, k])
+    assert value == sample.sample("Zarr large test", "Density_kg_m3", at=centre, scale_m=8 * voxel), (i, j, k)
+    values.add(value)
+assert values == {1200.0, 2500.0}
+"""
+
+
+def test_a_store_larger_than_the_address_space_is_written_chunk_by_chunk(tmp_path: Path) -> None:
+    # 660^3 voxels of float64 and uint8 (2.4 GiB) in a process limited to 1 GiB of address space.
+    result = subprocess.run([sys.executable, "-c", LARGE_STORE, str(tmp_path / "large.zarr")], capture_output=True,
+                            text=True, timeout=600, env=dict(os.environ, OPENBLAS_NUM_THREADS="1"))
+    assert result.returncode == 0, result.stderr
