@@ -218,6 +218,8 @@ assert values == {1200.0, 2500.0}
 """
 
 
+# AddressSanitizer reserves terabytes of shadow memory, more than any address-space limit allows.
+@pytest.mark.skipif("libasan" in os.environ.get("LD_PRELOAD", ""), reason="AddressSanitizer needs unlimited address space")
 def test_a_store_larger_than_the_address_space_is_written_chunk_by_chunk(tmp_path: Path) -> None:
     # 660^3 voxels of float64 and uint8 (2.4 GiB) in a process limited to 1 GiB of address space.
     result = subprocess.run([sys.executable, "-c", LARGE_STORE, str(tmp_path / "large.zarr")], capture_output=True,
