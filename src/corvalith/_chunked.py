@@ -111,7 +111,7 @@ def _window(block_info: dict[Any, Any]) -> Window:
     location = block_info[None]["array-location"]
     first = tuple(start for start, _ in location)
     counts = tuple(stop - start for start, stop in location)
-    return first, counts  # type: ignore[return-value]
+    return first, counts
 
 
 def _property_block(plan: GridPlan, property: str, block_info: dict[Any, Any] | None = None) -> Any:
@@ -141,17 +141,18 @@ def normalized_chunks(chunks: object, shape: tuple[int, int, int], dtype: Any) -
 def property_array(plan: GridPlan, property: str, chunks: object) -> dask.array.Array:
     da = require_dask()
     shape = grid_shape(plan.box, plan.voxel_size)
-    return da.map_blocks(
+    lazy: dask.array.Array = da.map_blocks(
         _property_block, plan, property, chunks=normalized_chunks(chunks, shape, np.float64),
         dtype=np.float64, meta=np.empty((0, 0, 0), np.float64),
     )
+    return lazy
 
 
 def phase_array(plan: GridPlan, chunks: object) -> tuple[dask.array.Array, list[str]]:
     """The lazy phase grid and its phase names (read off one voxel)."""
     da = require_dask()
     shape = grid_shape(plan.box, plan.voxel_size)
-    lazy = da.map_blocks(
+    lazy: dask.array.Array = da.map_blocks(
         _phase_block, plan, chunks=normalized_chunks(chunks, shape, np.uint32),
         dtype=np.uint32, meta=np.empty((0, 0, 0), np.uint32),
     )

@@ -4,6 +4,7 @@ thread when Dask is not installed or the work already runs inside a piece of a l
 
 from __future__ import annotations
 
+import importlib
 import sys
 import threading
 from collections.abc import Callable, Iterator, Sequence
@@ -32,10 +33,9 @@ def _default_client() -> Any:
     """The distributed client dask uses by default, if distributed is in use at all."""
     if "distributed" not in sys.modules:
         return None
-    from distributed import default_client
-
+    distributed: Any = importlib.import_module("distributed")  # untyped
     try:
-        return default_client()
+        return distributed.default_client()
     except ValueError:  # no client
         return None
 
@@ -71,11 +71,10 @@ def _in_this_thread(
 def _on_client(
     client: Any, work: Callable[[Item], Outcome], items: Sequence[Item], done: Callable[[int], None]
 ) -> list[Outcome]:
-    from distributed import as_completed
-
+    distributed: Any = importlib.import_module("distributed")  # untyped
     futures = client.map(work, list(items), pure=False)
     try:
-        for count, future in enumerate(as_completed(futures), 1):
+        for count, future in enumerate(distributed.as_completed(futures), 1):
             future.result()
             done(count)
         return [future.result() for future in futures]
@@ -86,8 +85,7 @@ def _on_client(
 def _on_local_scheduler(
     dask: Any, work: Callable[[Item], Outcome], items: Sequence[Item], done: Callable[[int], None]
 ) -> list[Outcome]:
-    from dask.callbacks import Callback
-
+    callbacks: Any = importlib.import_module("dask.callbacks")  # untyped
     tasks = [dask.delayed(work, pure=False)(item) for item in items]
     finished = [0]
 
@@ -95,5 +93,5 @@ def _on_local_scheduler(
         finished[0] = min(finished[0] + 1, len(tasks))
         done(finished[0])
 
-    with Callback(posttask=posttask):
+    with callbacks.Callback(posttask=posttask):
         return list(dask.compute(*tasks))

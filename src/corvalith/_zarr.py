@@ -88,7 +88,7 @@ def _chunk(value: object, shape: tuple[int, int, int]) -> tuple[int, int, int]:
     if min(sizes) < 1:
         raise ValueError(f"chunks must be at least 1 voxel per axis, got {value!r}")
     # A chunk never reaches past the grid, so that a small grid is not stored as one large chunk.
-    return tuple(min(size, extent) for size, extent in zip(sizes, shape))  # type: ignore[return-value]
+    return tuple(min(size, extent) for size, extent in zip(sizes, shape))
 
 
 def _prepare_target(path: str) -> None:

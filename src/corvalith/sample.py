@@ -3,7 +3,7 @@ grid as a numpy array."""
 
 from __future__ import annotations
 
-from typing import Any, SupportsFloat
+from typing import Any, SupportsFloat, overload
 
 import numpy as np
 import numpy.typing as npt
@@ -63,6 +63,20 @@ def data_sheet(name: str) -> Any:
     return _checks.entry(name)
 
 
+# Chunk sizes: voxels per chunk, the same on every axis or one per axis, or dask's "auto".
+Chunks = int | tuple[int, int, int] | str
+
+
+@overload
+def property_grid(
+    name: str, property: str, bounds: BoundsLike, voxel_size: SupportsFloat, scale_m: SupportsFloat | None = None,
+    *, chunks: None = None,
+) -> npt.NDArray[np.float64]: ...
+@overload
+def property_grid(
+    name: str, property: str, bounds: BoundsLike, voxel_size: SupportsFloat, scale_m: SupportsFloat | None = None,
+    *, chunks: Chunks,
+) -> Any: ...
 def property_grid(
     name: str,
     property: str,
@@ -70,7 +84,7 @@ def property_grid(
     voxel_size: SupportsFloat,
     scale_m: SupportsFloat | None = None,
     *,
-    chunks: int | tuple[int, int, int] | str | None = None,
+    chunks: Chunks | None = None,
 ) -> Any:
     """`property` at the centre of every voxel of the box ``((x0, y0, z0), (x1, y1, z1))``, as
     a float64 array of shape (nx, ny, nz) (ceil(extent / voxel_size) voxels per axis, at least
@@ -105,13 +119,23 @@ def property_grid(
     raise failure
 
 
+@overload
+def phase_grid(
+    name: str, bounds: BoundsLike, voxel_size: SupportsFloat, scale_m: SupportsFloat | None = None,
+    *, chunks: None = None,
+) -> tuple[npt.NDArray[np.uint32], list[str]]: ...
+@overload
+def phase_grid(
+    name: str, bounds: BoundsLike, voxel_size: SupportsFloat, scale_m: SupportsFloat | None = None,
+    *, chunks: Chunks,
+) -> tuple[Any, list[str]]: ...
 def phase_grid(
     name: str,
     bounds: BoundsLike,
     voxel_size: SupportsFloat,
     scale_m: SupportsFloat | None = None,
     *,
-    chunks: int | tuple[int, int, int] | str | None = None,
+    chunks: Chunks | None = None,
 ) -> tuple[Any, list[str]]:
     """The phase found at the centre of every voxel, as a uint32 array of shape (nx, ny, nz)
     indexed like :func:`property_grid`'s, and the phase names its values index. The phases are

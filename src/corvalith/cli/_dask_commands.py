@@ -3,6 +3,7 @@
 from __future__ import annotations
 
 import argparse
+import importlib
 from collections.abc import Iterator
 from contextlib import contextmanager
 from typing import Any
@@ -37,10 +38,10 @@ def scheduler(choice: str | None) -> Iterator[None]:
     if "://" not in choice:
         raise _parsing.UsageError(f"--scheduler must be threads, processes or an address such as tcp://host:8786, got {choice!r}")
     try:
-        from distributed import Client
+        distributed: Any = importlib.import_module("distributed")  # untyped
     except ImportError:
         raise _parsing.UsageError("--scheduler ADDRESS needs dask.distributed: pip install distributed") from None
-    with Client(choice, set_as_default=True):
+    with distributed.Client(choice, set_as_default=True):
         yield
 
 
