@@ -12,7 +12,9 @@ whose writing was interrupted says so by its absence.
 
 from __future__ import annotations
 
+import functools
 import os
+import uuid
 from dataclasses import dataclass
 from typing import Any, SupportsFloat
 
@@ -58,6 +60,7 @@ class StorePlan:
     chunk: tuple[int, int, int]
     properties: tuple[str, ...]
     phase_dtype: str | None  # None: no phase array
+    store_id: str  # new for every export
 
     def blocks(self) -> list[tuple[int, int, int]]:
         counts = [-(-size // step) for size, step in zip(self.shape, self.chunk)]
@@ -69,14 +72,22 @@ class StorePlan:
         return first, counts  # type: ignore[return-value]
 
     def write_block(self, block: tuple[int, int, int]) -> None:
-        zarr = require_zarr()
         window = self.window(block)
         region = tuple(slice(start, start + count) for start, count in zip(*window))
-        group = zarr.open_group(self.path, mode="r+")
+        arrays = _opened(self.path, self.store_id)
         if self.phase_dtype is not None:
-            group[PHASE_ARRAY][region] = self.grid.phases(window)[0].astype(self.phase_dtype)
+            arrays[PHASE_ARRAY][region] = self.grid.phases(window)[0].astype(self.phase_dtype)
         for property in self.properties:
-            group[property][region] = self.grid.properties(property, window)
+            arrays[property][region] = self.grid.properties(property, window)
+
+
+@functools.lru_cache(maxsize=4)
+def _opened(path: str, store_id: str) -> dict[str, Any]:
+    """The arrays of the store written as `store_id`, opened once per process: opening reads their
+    metadata, which would otherwise cost more than writing a chunk. The id keeps a store written
+    again at the same path from being seen through the arrays of the one before."""
+    group = require_zarr().open_group(path, mode="r+")
+    return dict(group.arrays())
 
 
 def _chunk(value: object, shape: tuple[int, int, int]) -> tuple[int, int, int]:
@@ -150,7 +161,7 @@ def export_zarr(
     chunk = _chunk(chunks, shape)
     phase_names = grid.phases(((0, 0, 0), (1, 1, 1)))[1]
     narrow = next(dtype for dtype in ("uint8", "uint16", "uint32") if len(phase_names) <= np.iinfo(dtype).max + 1)
-    plan = StorePlan(grid, target, shape, chunk, wanted, narrow if with_phase else None)
+    plan = StorePlan(grid, target, shape, chunk, wanted, narrow if with_phase else None, uuid.uuid4().hex)
 
     _prepare_target(target)
     group = zarr.open_group(target, mode="w", zarr_format=3)
