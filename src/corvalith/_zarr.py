@@ -15,6 +15,7 @@ from __future__ import annotations
 import functools
 import os
 import uuid
+from collections.abc import Iterable
 from dataclasses import dataclass
 from typing import Any, SupportsFloat
 
@@ -116,7 +117,7 @@ def export_zarr(
     path: PathLike,
     bounds: BoundsLike,
     voxel_size: SupportsFloat,
-    properties: Any = None,
+    properties: Iterable[str] | None = None,
     *,
     scale_m: SupportsFloat | None = None,
     chunks: int | tuple[int, int, int] = DEFAULT_CHUNK,
