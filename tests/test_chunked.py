@@ -67,7 +67,8 @@ def test_a_grid_beyond_memory_is_lazy_and_any_chunk_holds_the_voxel_centres_valu
     ((0, 0, 2**64 - 1), (1, 1, 2)),  # would wrap
 ])
 def test_a_window_outside_the_grid_is_refused(first: tuple[int, int, int], counts: tuple[int, int, int]) -> None:
-    with pytest.raises(ValueError, match=r"window must hold at least one voxel and lie within the grid of 61 x 50 x 35"):
+    outside = r"property_grid_window: window must hold at least one voxel and lie within the grid of 61 x 50 x 35"
+    with pytest.raises(ValueError, match=outside):
         ext.property_grid_window("Fe", "Density_kg_m3", BOX, VOXEL, first, counts)
     with pytest.raises(ValueError, match=r"phase_grid_window: window must hold"):
         ext.phase_grid_window("Fe", BOX, VOXEL, first, counts)
@@ -116,4 +117,5 @@ def test_a_process_without_the_entry_stores_the_shipped_datasheet() -> None:
     assert sample.data_sheet("Chunked shipped entry") == sheet
     # Another datasheet under the name is replaced by the caller's.
     changed = _chunked.EntrySource(source.name, "composite", json.dumps({"Density_kg_m3": 5.0}))
-    assert _chunked.GridPlan(changed, BOX, VOXEL, None).properties("Density_kg_m3", ((0, 0, 0), (1, 1, 1)))[0, 0, 0] == 5.0
+    replaced = _chunked.GridPlan(changed, BOX, VOXEL, None).properties("Density_kg_m3", ((0, 0, 0), (1, 1, 1)))
+    assert replaced[0, 0, 0] == 5.0

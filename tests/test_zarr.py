@@ -81,8 +81,11 @@ def test_a_cluster_of_two_worker_processes_writes_the_whole_grids(tmp_path: Path
 
 
 @pytest.mark.parametrize("scheduler", ["threads", "processes", "without dask"])
-def test_every_local_way_writes_the_whole_grids(scheduler: str, tmp_path: Path, monkeypatch: pytest.MonkeyPatch) -> None:
-    with monkeypatch.context() as hidden, dask.config.set(scheduler="sync" if scheduler == "without dask" else scheduler):
+def test_every_local_way_writes_the_whole_grids(
+    scheduler: str, tmp_path: Path, monkeypatch: pytest.MonkeyPatch
+) -> None:
+    local = "sync" if scheduler == "without dask" else scheduler
+    with monkeypatch.context() as hidden, dask.config.set(scheduler=local):
         if scheduler == "without dask":
             hidden.setitem(sys.modules, "dask", None)
         export.export(TWO_PHASES, tmp_path / "out.ZARR", BOX, VOXEL, scale_m=SCALE, chunks=8)
@@ -148,7 +151,8 @@ def test_export_many_reports_each_failure_by_entry_and_writes_the_others(tmp_pat
     reports: list[tuple[int, int]] = []
     report = export.export_many(["Fe", "No such entry", TWO_PHASES, "Fe"], tmp_path / "out", ".zarr", BOX, VOXEL,
                                 properties=["Density_kg_m3"], chunks=8, progress=lambda *step: reports.append(step))
-    assert report.written == {"Fe": str(tmp_path / "out" / "Fe.zarr"), TWO_PHASES: str(tmp_path / "out" / f"{TWO_PHASES}.zarr")}
+    out = tmp_path / "out"
+    assert report.written == {"Fe": str(out / "Fe.zarr"), TWO_PHASES: str(out / f"{TWO_PHASES}.zarr")}
     assert list(report.failed) == ["No such entry"] and isinstance(report.failed["No such entry"], KeyError)
     assert reports[0] == (0, 3) and reports[-1] == (3, 3)
     group = zarr.open_group(tmp_path / "out" / f"{TWO_PHASES}.zarr", mode="r")
@@ -219,7 +223,8 @@ assert values == {1200.0, 2500.0}
 
 
 # AddressSanitizer reserves terabytes of shadow memory, more than any address-space limit allows.
-@pytest.mark.skipif("libasan" in os.environ.get("LD_PRELOAD", ""), reason="AddressSanitizer needs unlimited address space")
+@pytest.mark.skipif("libasan" in os.environ.get("LD_PRELOAD", ""),
+                    reason="AddressSanitizer needs unlimited address space")
 def test_a_store_larger_than_the_address_space_is_written_chunk_by_chunk(tmp_path: Path) -> None:
     # 660^3 voxels of float64 and uint8 (2.4 GiB) in a process limited to 1 GiB of address space.
     result = subprocess.run([sys.executable, "-c", LARGE_STORE, str(tmp_path / "large.zarr")], capture_output=True,

@@ -4,8 +4,9 @@ holds a few chunks per worker whatever the grid's size.
 
 The store is a Zarr group: ``phase_id`` and one float64 array per property, all of shape
 (nx, ny, nz) on one chunk grid with the dimension names x, y, z, and the voxel centres as the 1-D
-coordinate arrays x, y, z in metres, which is how xarray finds physical coordinates (``xarray.open_zarr(path, consolidated=False)``:
-the store keeps to the Zarr v3 format, which has no consolidated metadata). The group's
+coordinate arrays x, y, z in metres, which is how xarray finds physical coordinates
+(``xarray.open_zarr(path, consolidated=False)``: the store keeps to the Zarr v3 format, which has
+no consolidated metadata). The group's
 attributes describe the entry; "complete" is added only once every chunk is written, so a store
 whose writing was interrupted says so by its absence.
 """

@@ -296,8 +296,8 @@ def export(
     **options: Any,
 ) -> Any:
     """Writes `name` in the format its path's suffix names (any case): ``.stl``, ``.obj``,
-    ``.raw``, ``.vtk``, ``.vti``, ``.zarr``, ``.hlsl`` or ``.glsl``, passing `options` to that writer. Meshes and
-    volumes need `bounds` and `voxel_size`; shaders ignore them. Returns what the writer returns
+    ``.raw``, ``.vtk``, ``.vti``, ``.zarr``, ``.hlsl`` or ``.glsl``, passing `options` to that writer.
+    Meshes and volumes need `bounds` and `voxel_size`; shaders ignore them. Returns what the writer returns
     (the OBJ writer returns the OBJ and MTL paths); ``.glsl`` writes the source and returns the path.
 
     >>> from pathlib import Path

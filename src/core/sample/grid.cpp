@@ -145,7 +145,7 @@ GridDims grid_dims(const Bounds& bounds, double voxel_size) {
 
 Result<PhaseMap> voxel_phase_map(std::string_view name, const Bounds& bounds, double voxel_size,
                                  std::optional<double> scale_m) {
-    // The window's own checks come first: a voxel size that is not positive gives no dims to trust.
+    // The window overload checks the voxel size before anything uses dims computed from it.
     return voxel_phase_map(name, bounds, voxel_size, scale_m, GridWindow{{0, 0, 0}, grid_dims(bounds, voxel_size)});
 }
 

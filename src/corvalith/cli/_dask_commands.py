@@ -36,7 +36,8 @@ def scheduler(choice: str | None) -> Iterator[None]:
             yield
         return
     if "://" not in choice:
-        raise _parsing.UsageError(f"--scheduler must be threads, processes or an address such as tcp://host:8786, got {choice!r}")
+        raise _parsing.UsageError(
+            f"--scheduler must be threads, processes or an address such as tcp://host:8786, got {choice!r}")
     try:
         distributed: Any = importlib.import_module("distributed")  # untyped
     except ImportError:
