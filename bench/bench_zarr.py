@@ -9,7 +9,7 @@ Printed as ours / anchor / ratio:
   to a store with the same chunks and codecs (goal: at most 2 times).
 
 Each measure runs in a fresh process, so that one's memory does not count in another's.
-Usage: python bench_zarr.py [N]
+Usage: python bench_zarr.py [N [CHUNK]]
 """
 
 from __future__ import annotations
@@ -21,7 +21,7 @@ import tempfile
 from pathlib import Path
 
 N = int(sys.argv[1]) if len(sys.argv) > 1 else 512
-CHUNK = 64
+CHUNK = int(sys.argv[2]) if len(sys.argv) > 2 else 64
 
 SETUP = f"""
 import json, resource, sys, time

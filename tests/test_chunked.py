@@ -99,6 +99,12 @@ def test_unknown_names_and_properties_fail_before_any_graph() -> None:
         sample.property_grid("Fe", "Density", BOX, VOXEL, chunks=8)
     with pytest.raises(KeyError, match="unknown name"):
         sample.phase_grid("No such entry", BOX, VOXEL, chunks=8)
+    # Observed at a centimetre, the mean needs every phase's value, and one phase has none.
+    with pytest.raises(KeyError) as whole:
+        sample.property_grid(THREE_PHASES, "Density_kg_m3", BOX, VOXEL, 0.01)
+    with pytest.raises(KeyError) as chunked:
+        sample.property_grid(THREE_PHASES, "Density_kg_m3", BOX, VOXEL, 0.01, chunks=8)
+    assert chunked.value.args == whole.value.args
 
 
 def test_without_dask_chunks_name_the_extra_to_install(monkeypatch: pytest.MonkeyPatch) -> None:

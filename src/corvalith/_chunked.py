@@ -139,8 +139,11 @@ def normalized_chunks(chunks: object, shape: tuple[int, int, int], dtype: Any) -
 
 
 def property_array(plan: GridPlan, property: str, chunks: object) -> dask.array.Array:
+    """The lazy property grid, after one voxel is sampled: a property that no voxel has fails here,
+    as the whole grid's function fails, not later in every chunk."""
     da = require_dask()
     shape = grid_shape(plan.box, plan.voxel_size)
+    plan.properties(property, ((0, 0, 0), (1, 1, 1)))
     lazy: dask.array.Array = da.map_blocks(
         _property_block, plan, property, chunks=normalized_chunks(chunks, shape, np.float64),
         dtype=np.float64, meta=np.empty((0, 0, 0), np.float64),
