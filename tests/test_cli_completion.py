@@ -15,7 +15,7 @@ COMPLETE = 'eval "$SCRIPT"; COMP_WORDS=({words}); COMP_CWORD={index}; _corvalith
 
 @pytest.mark.skipif(shutil.which("bash") is None, reason="bash is not installed")
 @pytest.mark.parametrize("words, expected", [
-    ("corvalith exp", "export"),
+    ("corvalith exp", "export export-many"),
     ("corvalith ba", "bake backbone"),
     ("corvalith export Fe --vo", "--voxel"),
     ("corvalith alloy --s", "--seed"),

@@ -143,7 +143,8 @@ TIERS = "subatomic, atom, molecule, alloy, ceramic, composite, amino_acid, prote
      "corvalith backbone: error: --sequence needs --phi-psi FILE, one 'phi psi' pair per line (see 'corvalith backbone --help')"),
     ([], 2, "corvalith: error: the following arguments are required: COMMAND (see 'corvalith --help')"),
     (["frobnicate"], 2, "corvalith: error: argument COMMAND: invalid choice: 'frobnicate' (choose from 'tiers', 'list', "
-     "'search', 'get', 'sheet', 'load', 'demo', 'sample', 'export', 'bake', 'alloy', 'backbone', 'rmsd', 'rama', 'completion') "
+     "'search', 'get', 'sheet', 'load', 'demo', 'sample', 'export', 'bake', 'alloy', 'export-many', 'backbone', "
+     "'rmsd', 'rama', 'completion') "
      "(see 'corvalith --help')"),
 ])
 def test_errors_are_one_line_on_stderr_with_their_status(tmp_path: Path, args: list[str], status: int, message: str) -> None:

@@ -18,4 +18,21 @@ def property_grid(
     name: str, property: str, bounds: _Bounds, voxel_size: float, scale_m: float | None = None
 ) -> Grid: ...
 def phase_grid(name: str, bounds: _Bounds, voxel_size: float, scale_m: float | None = None) -> tuple[Grid, list[str]]: ...
+def property_grid_window(
+    name: str,
+    property: str,
+    bounds: _Bounds,
+    voxel_size: float,
+    first: tuple[int, int, int],
+    counts: tuple[int, int, int],
+    scale_m: float | None = None,
+) -> Grid: ...
+def phase_grid_window(
+    name: str,
+    bounds: _Bounds,
+    voxel_size: float,
+    first: tuple[int, int, int],
+    counts: tuple[int, int, int],
+    scale_m: float | None = None,
+) -> tuple[Grid, list[str]]: ...
 def set_progress(callback: Callable[[int, int], object] | None, /) -> None: ...

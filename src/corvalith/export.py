@@ -19,11 +19,13 @@ from corvalith import _checks, _files, _progress, _vti
 from corvalith import _corvalith_core as core
 from corvalith import sample
 from corvalith._checks import Bounds, BoundsLike, PathLike
+from corvalith._many import ExportReport, export_many
 from corvalith._progress import Progress
+from corvalith._zarr import export_zarr
 
 __all__ = [
     "export", "export_glsl", "export_hlsl", "export_obj", "export_sdf_raw", "export_stl", "export_vti",
-    "export_vtk_legacy", "WRITERS",
+    "export_vtk_legacy", "export_zarr", "export_many", "ExportReport", "WRITERS",
 ]
 
 # The name of the .vti cell array of phase indices, as in the legacy VTK file.
@@ -280,6 +282,7 @@ WRITERS: dict[str, Callable[..., Any]] = {
     ".raw": _needs_box(export_sdf_raw),
     ".vtk": _needs_box(export_vtk_legacy),
     ".vti": _needs_box(export_vti),
+    ".zarr": _needs_box(export_zarr),
     ".hlsl": _hlsl_file,
     ".glsl": _glsl_file,
 }
@@ -293,8 +296,8 @@ def export(
     **options: Any,
 ) -> Any:
     """Writes `name` in the format its path's suffix names (any case): ``.stl``, ``.obj``,
-    ``.raw``, ``.vtk``, ``.vti``, ``.hlsl`` or ``.glsl``, passing `options` to that writer. Meshes and
-    volumes need `bounds` and `voxel_size`; shaders ignore them. Returns what the writer returns
+    ``.raw``, ``.vtk``, ``.vti``, ``.zarr``, ``.hlsl`` or ``.glsl``, passing `options` to that writer.
+    Meshes and volumes need `bounds` and `voxel_size`; shaders ignore them. Returns what the writer returns
     (the OBJ writer returns the OBJ and MTL paths); ``.glsl`` writes the source and returns the path.
 
     >>> from pathlib import Path

@@ -12,6 +12,9 @@ extern PyMethodDef load_directory_def;
 // grid_entries.cpp
 extern PyMethodDef property_grid_def;
 extern PyMethodDef phase_grid_def;
+// window_entries.cpp
+extern PyMethodDef property_grid_window_def;
+extern PyMethodDef phase_grid_window_def;
 // progress_entries.cpp
 extern PyMethodDef set_progress_def;
 

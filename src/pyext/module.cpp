@@ -18,6 +18,7 @@ namespace {
 PyMethodDef* const FUNCTIONS[] = {
     &entry_names_def, &search_names_def, &load_directory_def, &property_grid_def, &phase_grid_def,
     &set_progress_def,
+    &property_grid_window_def, &phase_grid_window_def,
 };
 PyMethodDef METHODS[std::size(FUNCTIONS) + 1] = {};
 

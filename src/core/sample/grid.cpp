@@ -46,10 +46,13 @@ std::vector<T> zeroed_grid(const GridDims& dims) {
     }
 }
 
-// Centres of the voxels along one axis, computed once instead of once per voxel.
-std::vector<double> axis_centres(std::uint64_t count, double voxel_size, double corner) {
+// Centres of the voxels first .. first + count - 1 along one axis, computed once instead of once
+// per voxel, from their indices in the whole grid.
+std::vector<double> axis_centres(std::uint64_t first, std::uint64_t count, double voxel_size, double corner) {
     std::vector<double> centres(static_cast<std::size_t>(count));
-    for (std::uint64_t index = 0; index < count; ++index) centres[index] = voxel_centre(index, voxel_size, corner);
+    for (std::uint64_t index = 0; index < count; ++index) {
+        centres[index] = voxel_centre(first + index, voxel_size, corner);
+    }
     return centres;
 }
 
@@ -75,11 +78,14 @@ std::vector<std::string> phase_list(const json::Value& entry) {
 // Calls store(voxel, phase) for every voxel in flat order, with the position in
 // `fractions.names` of the phase picked for the cell (of side `cell`) holding the voxel's centre.
 template <class Store>
-void pick_phases(const GridDims& dims, const Bounds& bounds, double voxel_size, double cell,
+void pick_phases(const GridWindow& window, const Bounds& bounds, double voxel_size, double cell,
                  const PhaseFractions& fractions, Store&& store) {
-    const std::vector<std::int64_t> xs = axis_cells(axis_centres(dims.nx, voxel_size, bounds.min[0]), cell);
-    const std::vector<std::int64_t> ys = axis_cells(axis_centres(dims.ny, voxel_size, bounds.min[1]), cell);
-    const std::vector<std::int64_t> zs = axis_cells(axis_centres(dims.nz, voxel_size, bounds.min[2]), cell);
+    const auto cells_along = [&](std::size_t axis, std::uint64_t count) {
+        return axis_cells(axis_centres(window.first[axis], count, voxel_size, bounds.min[axis]), cell);
+    };
+    const std::vector<std::int64_t> xs = cells_along(0, window.dims.nx);
+    const std::vector<std::int64_t> ys = cells_along(1, window.dims.ny);
+    const std::vector<std::int64_t> zs = cells_along(2, window.dims.nz);
     std::size_t voxel = 0;
     progress::Ticker ticker(xs.size() * ys.size() * zs.size());
     for (const std::int64_t x : xs) {
@@ -95,7 +101,8 @@ void pick_phases(const GridDims& dims, const Bounds& bounds, double voxel_size, 
 
 // Fills map.grid with the phase of every voxel. When the entry's fractions cannot choose a phase
 // every per-voxel choice would fail alike, so the grid keeps its zeros.
-void fill_phases(PhaseMap& map, const json::Value& entry, const Bounds& bounds, double voxel_size, double cell) {
+void fill_phases(PhaseMap& map, const json::Value& entry, const Bounds& bounds, double voxel_size, double cell,
+                 const GridWindow& window) {
     const Result<PhaseFractions> fractions = prepare_phase_fractions(entry);
     if (!fractions) return;
 
@@ -106,17 +113,17 @@ void fill_phases(PhaseMap& map, const json::Value& entry, const Bounds& bounds, 
         const bool listed = found != map.phases.end() && *found == name;
         positions.push_back(listed ? static_cast<std::int32_t>(found - map.phases.begin()) : 0);
     }
-    pick_phases(map.dims, bounds, voxel_size, cell, *fractions,
+    pick_phases(window, bounds, voxel_size, cell, *fractions,
                 [&](std::size_t voxel, std::size_t phase) { map.grid[voxel] = positions[phase]; });
 }
 
 // The values of an entry sampled phase by phase: each voxel takes its phase's value, 0.0 for a
 // phase without one, as sampling voxel by voxel would give.
-void fill_phase_values(std::vector<double>& values, const GridDims& dims, const Bounds& bounds, double voxel_size,
-                       const CellPhases& phases) {
+void fill_phase_values(std::vector<double>& values, const GridWindow& window, const Bounds& bounds,
+                       double voxel_size, const CellPhases& phases) {
     std::vector<double> by_phase;
     for (const Result<double>& value : phases.values) by_phase.push_back(value ? *value : 0.0);
-    pick_phases(dims, bounds, voxel_size, phases.cell, phases.fractions,
+    pick_phases(window, bounds, voxel_size, phases.cell, phases.fractions,
                 [&](std::size_t voxel, std::size_t phase) { values[voxel] = by_phase[phase]; });
 }
 
@@ -138,28 +145,39 @@ GridDims grid_dims(const Bounds& bounds, double voxel_size) {
 
 Result<PhaseMap> voxel_phase_map(std::string_view name, const Bounds& bounds, double voxel_size,
                                  std::optional<double> scale_m) {
+    // The window overload checks the voxel size before anything uses dims computed from it.
+    return voxel_phase_map(name, bounds, voxel_size, scale_m, GridWindow{{0, 0, 0}, grid_dims(bounds, voxel_size)});
+}
+
+Result<PhaseMap> voxel_phase_map(std::string_view name, const Bounds& bounds, double voxel_size,
+                                 std::optional<double> scale_m, const GridWindow& window) {
     if (!(voxel_size > 0)) CORVALITH_FAULT("voxel_phase_map: voxel_size must be positive");
     Result<json::Value> entry = lookup_entry(name);
     if (!entry) return std::move(entry).failure();
 
     PhaseMap map;
-    map.dims = grid_dims(bounds, voxel_size);
+    map.dims = window.dims;
     map.grid = zeroed_grid<std::int32_t>(map.dims);
     map.phases = phase_list(*entry);
     // A single phase needs no choice: every index stays 0. The cell is scale_m as passed, unchecked.
-    if (map.phases.size() > 1) fill_phases(map, *entry, bounds, voxel_size, scale_m.value_or(voxel_size));
+    if (map.phases.size() > 1) fill_phases(map, *entry, bounds, voxel_size, scale_m.value_or(voxel_size), window);
     if (map.phases.empty()) map.phases.emplace_back(name);
     return map;
 }
 
 Result<std::vector<double>> voxel_sample(std::string_view name, std::string_view property, const Bounds& bounds,
                                          double voxel_size, std::optional<double> scale_m) {
+    return voxel_sample(name, property, bounds, voxel_size, scale_m,
+                        GridWindow{{0, 0, 0}, grid_dims(bounds, voxel_size)});
+}
+
+Result<std::vector<double>> voxel_sample(std::string_view name, std::string_view property, const Bounds& bounds,
+                                         double voxel_size, std::optional<double> scale_m, const GridWindow& window) {
     if (name.empty()) CORVALITH_FAULT("voxel_sample: name must be non-empty");
     if (property.empty()) CORVALITH_FAULT("voxel_sample: property must be non-empty");
     if (!(voxel_size > 0)) CORVALITH_FAULT("voxel_sample: voxel_size must be positive");
 
-    const GridDims dims = grid_dims(bounds, voxel_size);
-    std::vector<double> values = zeroed_grid<double>(dims);
+    std::vector<double> values = zeroed_grid<double>(window.dims);
     // The registry cannot change during the call, so one lookup stands for one per voxel; a
     // missing entry leaves every voxel at 0.0, as its per-voxel failures would.
     const Result<json::Value> entry = lookup_entry(name);
@@ -168,7 +186,7 @@ Result<std::vector<double>> voxel_sample(std::string_view name, std::string_view
     // One scale serves every voxel, so how the entry is sampled is decided once.
     const PreparedSampler sampler(*entry, property, scale_m.value_or(voxel_size));
     if (const CellPhases* phases = sampler.cell_phases()) {
-        fill_phase_values(values, dims, bounds, voxel_size, *phases);
+        fill_phase_values(values, window, bounds, voxel_size, *phases);
     } else if (const Result<double> value = sampler.at(Point{0.0, 0.0, 0.0})) {
         // The result does not depend on the point: one value for every voxel.
         std::fill(values.begin(), values.end(), *value);

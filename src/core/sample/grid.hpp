@@ -33,6 +33,13 @@ struct GridDims {
     std::uint64_t index(std::uint64_t i, std::uint64_t j, std::uint64_t k) const { return (i * ny + j) * nz + k; }
 };
 
+// A box of voxels within a grid: the index of its first voxel along each axis, and its counts.
+// Its voxels are the grid's own, centres and cells alike, wherever the window starts.
+struct GridWindow {
+    std::array<std::uint64_t, 3> first{0, 0, 0};
+    GridDims dims;
+};
+
 // Per axis max(1, ceil(extent / voxel_size)), saturated into an unsigned 64-bit count (NaN and
 // negative quotients give 0 before the max, quotients of 2^64 and above give 2^64 - 1).
 GridDims grid_dims(const Bounds& bounds, double voxel_size);
@@ -54,11 +61,18 @@ struct PhaseMap {
 // hold index 0.
 Result<PhaseMap> voxel_phase_map(std::string_view name, const Bounds& bounds, double voxel_size,
                                  std::optional<double> scale_m);
+// The same for the voxels of `window` only (map.dims is the window's); the caller keeps the window
+// within the grid.
+Result<PhaseMap> voxel_phase_map(std::string_view name, const Bounds& bounds, double voxel_size,
+                                 std::optional<double> scale_m, const GridWindow& window);
 
 // Property value at every voxel centre, sampled at scale_m (voxel_size when absent); 0.0 where
 // sampling fails, everywhere when the entry does not exist. Internal faults, in this order, for
 // an empty name, an empty property, and unless voxel_size > 0. The result never holds a failure.
 Result<std::vector<double>> voxel_sample(std::string_view name, std::string_view property, const Bounds& bounds,
                                          double voxel_size, std::optional<double> scale_m);
+// The same for the voxels of `window` only, flat in the window's GridDims::index order.
+Result<std::vector<double>> voxel_sample(std::string_view name, std::string_view property, const Bounds& bounds,
+                                         double voxel_size, std::optional<double> scale_m, const GridWindow& window);
 
 }  // namespace corvalith::sample

@@ -9,8 +9,10 @@
 #include <unistd.h>
 #endif
 
+#include <array>
 #include <cstdint>
 #include <limits>
+#include <string>
 
 #include "core/common/too_large.hpp"
 #include "core/sample/lookup.hpp"
@@ -58,29 +60,69 @@ void require_grid_fits(std::string_view origin, const GridDims& dims, std::size_
     }
 }
 
+namespace {
+
+// The failure for a window that is empty or reaches past the grid, if it does.
+std::optional<Failure> window_outside(std::string_view origin, const GridDims& grid, const GridWindow& window) {
+    const std::array<std::uint64_t, 3> sizes{grid.nx, grid.ny, grid.nz};
+    const std::array<std::uint64_t, 3> counts{window.dims.nx, window.dims.ny, window.dims.nz};
+    for (std::size_t axis = 0; axis < 3; ++axis) {
+        // Written so that no sum can wrap: first <= size and count <= size - first.
+        const bool inside = counts[axis] > 0 && window.first[axis] <= sizes[axis] &&
+                            counts[axis] <= sizes[axis] - window.first[axis];
+        if (!inside) {
+            return invalid_input(std::string(origin) + ": window must hold at least one voxel and lie within the grid of " +
+                                 std::to_string(grid.nx) + " x " + std::to_string(grid.ny) + " x " +
+                                 std::to_string(grid.nz) + " voxels");
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 Result<std::vector<double>> property_grid(std::string_view name, std::string_view property, const Bounds& bounds,
                                           double voxel_size, std::optional<double> scale_m) {
-    if (name.empty()) return invalid_input("property_grid: name must be non-empty");
-    if (property.empty()) return invalid_input("property_grid: property must be non-empty");
-    if (!(voxel_size > 0)) return invalid_input("property_grid: voxel_size must be positive");
-    const GridDims dims = grid_dims(bounds, voxel_size);
-    require_grid_fits("property_grid", dims, sizeof(double));
+    return property_grid("property_grid", name, property, bounds, voxel_size, scale_m,
+                         GridWindow{{0, 0, 0}, grid_dims(bounds, voxel_size)});
+}
+
+Result<std::vector<double>> property_grid(std::string_view origin, std::string_view name, std::string_view property,
+                                          const Bounds& bounds, double voxel_size, std::optional<double> scale_m,
+                                          const GridWindow& window) {
+    const std::string at(origin);
+    if (name.empty()) return invalid_input(at + ": name must be non-empty");
+    if (property.empty()) return invalid_input(at + ": property must be non-empty");
+    if (!(voxel_size > 0)) return invalid_input(at + ": voxel_size must be positive");
+    if (std::optional<Failure> outside = window_outside(origin, grid_dims(bounds, voxel_size), window)) {
+        return std::move(*outside);
+    }
+    require_grid_fits(origin, window.dims, sizeof(double));
 
     const Result<json::Value> entry = lookup_entry(name);
     if (!entry) return entry.failure();
     const PreparedSampler sampler(*entry, property, scale_m.value_or(voxel_size));
     if (std::optional<Failure> failure = sampler.failure_everywhere()) return std::move(*failure);
     // The exporters' own sampler, so that the values are theirs exactly.
-    return voxel_sample(name, property, bounds, voxel_size, scale_m);
+    return voxel_sample(name, property, bounds, voxel_size, scale_m, window);
 }
 
 Result<PhaseMap> phase_grid(std::string_view name, const Bounds& bounds, double voxel_size,
                             std::optional<double> scale_m) {
-    if (name.empty()) return invalid_input("phase_grid: name must be non-empty");
-    if (!(voxel_size > 0)) return invalid_input("phase_grid: voxel_size must be positive");
-    const GridDims dims = grid_dims(bounds, voxel_size);
-    require_grid_fits("phase_grid", dims, sizeof(std::int32_t));
-    return voxel_phase_map(name, bounds, voxel_size, scale_m);
+    return phase_grid("phase_grid", name, bounds, voxel_size, scale_m,
+                      GridWindow{{0, 0, 0}, grid_dims(bounds, voxel_size)});
+}
+
+Result<PhaseMap> phase_grid(std::string_view origin, std::string_view name, const Bounds& bounds, double voxel_size,
+                            std::optional<double> scale_m, const GridWindow& window) {
+    const std::string at(origin);
+    if (name.empty()) return invalid_input(at + ": name must be non-empty");
+    if (!(voxel_size > 0)) return invalid_input(at + ": voxel_size must be positive");
+    if (std::optional<Failure> outside = window_outside(origin, grid_dims(bounds, voxel_size), window)) {
+        return std::move(*outside);
+    }
+    require_grid_fits(origin, window.dims, sizeof(std::int32_t));
+    return voxel_phase_map(name, bounds, voxel_size, scale_m, window);
 }
 
 }  // namespace corvalith::sample

@@ -30,4 +30,13 @@ Result<std::vector<double>> property_grid(std::string_view name, std::string_vie
 Result<PhaseMap> phase_grid(std::string_view name, const Bounds& bounds, double voxel_size,
                             std::optional<double> scale_m);
 
+// The same two for the voxels of `window` only, with the same failures (naming `origin`), and
+// first the invalid input "<origin>: window must hold at least one voxel and lie within the grid
+// of NX x NY x NZ voxels". Their values equal the whole grid's at the same voxels.
+Result<std::vector<double>> property_grid(std::string_view origin, std::string_view name, std::string_view property,
+                                          const Bounds& bounds, double voxel_size, std::optional<double> scale_m,
+                                          const GridWindow& window);
+Result<PhaseMap> phase_grid(std::string_view origin, std::string_view name, const Bounds& bounds, double voxel_size,
+                            std::optional<double> scale_m, const GridWindow& window);
+
 }  // namespace corvalith::sample

@@ -13,7 +13,9 @@ import sys
 from collections.abc import Sequence
 
 from corvalith import InternalFault
-from corvalith.cli import _completion, _material_commands, _parsing, _protein_commands, _registry_commands
+from corvalith.cli import (
+    _completion, _dask_commands, _material_commands, _parsing, _protein_commands, _registry_commands,
+)
 from corvalith.cli._output import Output, as_json
 
 FAILURE = 1
@@ -28,7 +30,7 @@ def build_parser() -> _parsing.Parser:
     common = _parsing.Parser(add_help=False)
     common.add_argument("--json", action="store_true", help="print the result as JSON")
     commands = parser.add_subparsers(dest="command", required=True, metavar="COMMAND", parser_class=_parsing.Parser)
-    for module in (_registry_commands, _material_commands, _protein_commands):
+    for module in (_registry_commands, _material_commands, _dask_commands, _protein_commands):
         module.register(commands, common)
     _completion.register(commands, common, parser)
     for command in set(commands.choices.values()):

@@ -8,7 +8,7 @@ from pathlib import Path
 from typing import Any
 
 from corvalith import _files
-from corvalith.cli import _parsing
+from corvalith.cli import _dask_commands, _parsing
 from corvalith.cli._output import Output, ProgressBar, table
 from corvalith.export import WRITERS, export
 from corvalith.fourier import bake_fourier
@@ -18,8 +18,9 @@ from corvalith.sample import sample
 # The export options and the file suffixes whose writers take them.
 EXPORT_OPTIONS = {
     "ascii": (".stl",),
-    "properties": (".vtk", ".vti", ".hlsl"),
+    "properties": (".vtk", ".vti", ".zarr", ".hlsl"),
     "mode": (".raw",),
+    "chunks": (".zarr",),
 }
 
 
@@ -30,7 +31,7 @@ def sample_value(args: argparse.Namespace) -> Output:
 
 
 def _export_options(args: argparse.Namespace, suffix: str) -> dict[str, Any]:
-    given = {"ascii": args.ascii, "properties": args.properties, "mode": args.mode}
+    given = {"ascii": args.ascii, "properties": args.properties, "mode": args.mode, "chunks": args.chunks}
     options: dict[str, Any] = {}
     for option, value in given.items():
         if value is None or value is False:
@@ -47,7 +48,7 @@ def export_file(args: argparse.Namespace) -> Output:
     options = _export_options(args, suffix)
     if args.scale_m is not None:
         options["scale_m"] = args.scale_m
-    with ProgressBar(f"writing {args.out}") as bar:
+    with _dask_commands.scheduler(args.scheduler), ProgressBar(f"writing {args.out}") as bar:
         written = export(args.name, args.out, args.bounds, args.voxel, progress=bar, **options)
     paths = list(written) if isinstance(written, tuple) else [written]
     return Output({"written": paths}, "\n".join(f"wrote {path}" for path in paths))
@@ -111,8 +112,11 @@ def register(commands: Any, common: argparse.ArgumentParser) -> None:
     command.add_argument("--voxel", type=_parsing.number, metavar="S", help="the voxel edge in metres")
     command.add_argument("--scale-m", type=_parsing.number, metavar="S", help="the observation scale in metres")
     command.add_argument("--ascii", action="store_true", help="ASCII instead of binary STL")
-    command.add_argument("--properties", type=_parsing.names, metavar="A,B", help="properties to write (.vtk, .vti, .hlsl)")
+    command.add_argument("--properties", type=_parsing.names, metavar="A,B",
+                         help="properties to write (.vtk, .vti, .zarr, .hlsl)")
     command.add_argument("--mode", choices=["phase", "occupancy"], help="what a .raw volume stores (default phase)")
+    command.add_argument("--chunks", type=_parsing.whole, metavar="N", help="voxels per chunk edge (.zarr, default 64)")
+    _dask_commands.add_scheduler_option(command)
     command.set_defaults(run=export_file)
 
     command = commands.add_parser("bake", parents=[common], help="the Fourier terms of a property field over a box")
