@@ -21,7 +21,7 @@ import corvalith.protein
 ROOT = Path(__file__).resolve().parents[1]
 PDB_DIR = SHARED_DATA / "pdb" if (SHARED_DATA / "pdb").is_dir() else None
 MODULES = ["corvalith.get", "corvalith.sample", "corvalith.export", "corvalith.optimize", "corvalith.fourier",
-           "corvalith.protein", "corvalith._pdb"]
+           "corvalith.protein", "corvalith._pdb", "corvalith.units", "corvalith.plot"]
 # A README example is a ```pycon block.
 README_EXAMPLE = re.compile(r"^```pycon\n(.*?)^```", re.MULTILINE | re.DOTALL)
 

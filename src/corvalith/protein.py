@@ -13,7 +13,7 @@ import numpy.typing as npt
 from corvalith import _checks
 from corvalith import _corvalith_core as core
 from corvalith._pdb import PdbChain, PdbResidue, datasheet_from_pdb, read_pdb, write_pdb
-from corvalith._plots import ramachandran_plot
+from corvalith.plot import ramachandran_plot
 
 __all__ = [
     "PdbChain", "PdbResidue", "build_backbone", "build_backbone_from_entry", "coordinates", "datasheet_from_pdb",
