@@ -4,6 +4,7 @@ columns with their units, the same values from the command, and get.show's views
 from __future__ import annotations
 
 import io
+import json
 import math
 import sys
 
@@ -71,13 +72,16 @@ def test_the_command_prints_the_same_table() -> None:
     assert "Density [kg/m³]" in text[0] and text[2].split()[:3] == ["H", "atom", "H"]
 
 
-@pytest.mark.parametrize(("args", "message"), [
-    (["list", "atom", "--csv"], "--csv applies to --table"),
-    (["list", "--table"], "--table needs a TIER"),
-])
-def test_the_command_refuses_incomplete_options(args: list[str], message: str) -> None:
-    result = run(*args)
-    assert result.returncode == 2 and message in result.stderr
+def test_the_command_refuses_csv_without_a_table() -> None:
+    result = run("list", "atom", "--csv")
+    assert result.returncode == 2 and "--csv applies to --table" in result.stderr
+
+
+def test_the_command_tables_every_tier_and_answers_json() -> None:
+    everything = pd.read_csv(io.StringIO(succeeded(run("list", "--table", "--csv"))), index_col="name")
+    assert list(dict.fromkeys(everything["tier"])) == [tier for tier in get.TIERS if get.entries(tier)]
+    rows = json.loads(succeeded(run("list", "ceramic", "--table", "--json")))
+    assert rows["Aluminum Oxide"]["Density [kg/m³]"] == get.Get("Aluminum Oxide")["Density_kg_m3"]
 
 
 def test_show_lays_a_datasheet_out_as_text_and_html() -> None:

@@ -35,8 +35,6 @@ def list_names(args: argparse.Namespace) -> Output:
         raise UsageError("--csv applies to --table")
     if not args.table:
         return _names(get.entries(args.tier))
-    if args.tier is None:
-        raise UsageError("--table needs a TIER, such as: corvalith list atom --table")
     frame = get.table(args.tier)
     text = frame.to_csv().rstrip("\n") if args.csv else frame.to_string()
     return Output(json.loads(frame.to_json(orient="index")), text)
