@@ -65,7 +65,8 @@ def test_points_follow_the_grid_and_the_period() -> None:
 
 
 def test_a_truncated_bake_keeps_the_mean() -> None:
-    bake = fourier.bake_fourier(MULTI_PHASE, "Density_kg_m3", BOX, (4, 4, 4), 2.0)  # no term reaches twice the largest
+    # No term reaches twice the largest amplitude.
+    bake = fourier.bake_fourier(MULTI_PHASE, "Density_kg_m3", BOX, (4, 4, 4), 2.0)
     assert bake["coefficients"] == []
     assert np.all(fourier.evaluate_grid(bake, BOX, (4, 4, 4)) == bake["base_value"])
 
@@ -94,4 +95,5 @@ def test_a_saved_bake_reads_back_and_rebuilds(tmp_path: Path) -> None:
     assert path == str(tmp_path / "terms.json")
     read = json.loads(Path(path).read_text(encoding="utf-8"))
     assert read == bake
-    np.testing.assert_array_equal(fourier.evaluate_grid(read, BOX, (4, 2, 2)), fourier.evaluate_grid(bake, BOX, (4, 2, 2)))
+    rebuilt = fourier.evaluate_grid(read, BOX, (4, 2, 2))
+    np.testing.assert_array_equal(rebuilt, fourier.evaluate_grid(bake, BOX, (4, 2, 2)))

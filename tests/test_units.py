@@ -63,7 +63,8 @@ def test_quantity_of_a_named_entry() -> None:
 @pytest.mark.parametrize(("call", "error", "message"), [
     (lambda: units.quantity("Fe", "Density"), KeyError, "no known unit for 'Density'"),
     (lambda: units.quantity("Fe", "Viscosity_Pa"), KeyError, "no numeric property 'Viscosity_Pa' in 'Fe'"),
-    (lambda: units.quantity({"Phase_K": "solid"}, "Phase_K"), KeyError, "no numeric property 'Phase_K' in the datasheet"),
+    (lambda: units.quantity({"Phase_K": "solid"}, "Phase_K"), KeyError,
+     "no numeric property 'Phase_K' in the datasheet"),
     (lambda: units.quantity("Unobtainium", "Density_kg_m3"), KeyError, "unknown name: 'Unobtainium'"),
     (lambda: units.quantity(7, "Density_kg_m3"), TypeError, "entry_or_name must be a datasheet dict or an entry name"),
     (lambda: units.unit_of(""), ValueError, "key must not be empty"),

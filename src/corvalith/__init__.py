@@ -2,9 +2,10 @@
 
 The datasheets bundled under ``corvalith/data/active/<tier>/`` are loaded into one in-memory
 registry when the package is imported. The public functions live in ``corvalith.get``,
-``corvalith.sample``, ``corvalith.export``, ``corvalith.optimize``, ``corvalith.fourier`` and
-``corvalith.protein`` (pictures in ``corvalith.plot``); the native module ``corvalith._corvalith_core`` underneath them is the
-exact, low-level layer, and ``corvalith._corvalith_ext`` its companion on the same registry.
+``corvalith.sample``, ``corvalith.export``, ``corvalith.optimize``, ``corvalith.fourier``,
+``corvalith.protein``, ``corvalith.plot`` and ``corvalith.units``; the native module
+``corvalith._corvalith_core`` underneath them is the exact, low-level layer, and
+``corvalith._corvalith_ext`` its companion on the same registry.
 """
 
 from __future__ import annotations

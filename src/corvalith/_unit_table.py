@@ -2,8 +2,9 @@
 
 A property key is ``<Quantity>_<suffix>`` (``Density_kg_m3``); a key without a suffix is one of
 the dimensionless names below. This table is the one place units are written: ``corvalith.units``
-and the tables of ``corvalith.get`` read it through the functions below, and ``tools/units_doc.py`` writes the table of docs/datasheets.md from it. A new suffix
-is one line here; then run ``python tools/units_doc.py`` to update the document.
+and the tables and views of ``corvalith.get`` read it through the functions below, and
+``tools/units_doc.py`` writes the table of docs/datasheets.md from it. A new suffix is one line
+here; then run ``python tools/units_doc.py`` to update the document.
 """
 
 from __future__ import annotations

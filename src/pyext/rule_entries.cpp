@@ -51,7 +51,9 @@ CORVALITH_FASTCALL(formula_parts) {
         const std::string_view trimmed = text::trim(spec);
         if (trimmed.empty() || trimmed.front() != '{' || trimmed.back() != '}') Py_RETURN_NONE;
         const Result<std::vector<get::FormulaPart>> parts = get::parse_formula(trimmed, spec);
-        if (!parts) return facade::raise_failure(parts.failure());
+        // Lookups report every malformed formula as an unknown name; a reader of formulas calls
+        // it what it is, with the same message.
+        if (!parts) return facade::raise(PyExc_ValueError, parts.failure().message);
         return facade::list_to_python(*parts, [](const get::FormulaPart& part) -> PyObject* {
             return Py_BuildValue("(s#I)", part.name.data(), static_cast<Py_ssize_t>(part.name.size()),
                                  static_cast<unsigned int>(part.count));
@@ -82,6 +84,6 @@ PyMethodDef formula_parts_def = facade::fastcall_method("formula_parts", formula
     "formula_parts(spec)\n--\n\n"
     "The (name, count) pairs of a braced formula such as \"{Fe=2, O=3}\", read as lookups read it,\n"
     "without looking anything up; None when `spec` is not braced. A malformed formula raises\n"
-    "ValueError with the lookup's message. Counts above MAX_FORMULA_COUNT are returned as read.");
+    "ValueError with the message a lookup gives. Counts above MAX_FORMULA_COUNT are returned as read.");
 
 }  // namespace corvalith::ext

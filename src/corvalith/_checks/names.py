@@ -71,7 +71,7 @@ def formula_counts(spec: str) -> None:
     resolver's to report."""
     try:
         parts = ext.formula_parts(spec)
-    except (KeyError, ValueError, UnicodeEncodeError):  # malformed: the resolver says how
+    except (ValueError, UnicodeEncodeError):  # malformed: the resolver says how
         return
     limit = ext.MAX_FORMULA_COUNT
     for name, count in parts or ():
