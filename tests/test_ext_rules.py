@@ -23,9 +23,11 @@ def test_the_tier_table_is_the_registrys() -> None:
 ])
 def test_tier_names_read_as_saving_reads_them(text: str, tier: str | None) -> None:
     assert ext.parse_tier(text) == tier
-    if tier is not None:  # the registry takes the same text as a tier
-        core.py_save(f"RuleFx {text}", "{}", text)
-        assert f"RuleFx {text}" in ext.entry_names(tier)
+    if tier is None:  # the registry refuses the same texts
+        with pytest.raises(ValueError, match="unknown tier"):
+            ext.entry_names(text)
+    else:
+        assert ext.entry_names(text) == ext.entry_names(tier)
 
 
 @pytest.mark.parametrize(("spec", "parts"), [
