@@ -97,3 +97,6 @@ def test_show_lays_a_datasheet_out_as_text_and_html() -> None:
     assert "<script>" not in escaped and "&lt;script&gt;" in escaped and "<b>" not in escaped.split("</h4>")[0][4:]
     assert "residues: a list of 50 items" in str(get.show("ShowFx <b>"))
     assert str(get.show("{Fe=2, O=3}")).startswith("{Fe=2, O=3}\n")
+    get.Save("ShowFx bare", [1, 2], "alloy")
+    bare = get.show("ShowFx bare", "alloys")
+    assert bare.sheet == [1, 2] and str(bare) == "ShowFx bare (alloy)\n\nvalue: 1, 2"

@@ -44,13 +44,15 @@ class DatasheetView:
     def __init__(self, title: str, tier: str | None, sheet: Any) -> None:
         self.title = title
         self.tier = tier
-        self.sheet = sheet if isinstance(sheet, dict) else {"value": sheet}
-        conditions = _object(self.sheet, "Conditions")
-        uncertainties = _object(self.sheet, "Uncertainties")
-        sources = _object(self.sheet, "PropertySources")
-        self.sources: list[str] = list(dict.fromkeys(str(sources[k]) for k in self.sheet if k in sources))
+        self.sheet = sheet
+        # A datasheet saved as a bare JSON value (a number, a list) is shown as one member.
+        members: dict[str, Any] = sheet if isinstance(sheet, dict) else {"value": sheet}
+        conditions = _object(members, "Conditions")
+        uncertainties = _object(members, "Uncertainties")
+        sources = _object(members, "PropertySources")
+        self.sources: list[str] = list(dict.fromkeys(str(sources[k]) for k in members if k in sources))
         self.rows: list[tuple[str, ...]] = []
-        for key, value in self.sheet.items():
+        for key, value in members.items():
             if not _is_number(value):
                 continue
             uncertainty = uncertainties.get(key)
@@ -63,11 +65,13 @@ class DatasheetView:
                 str(conditions.get(key, "")),
                 "" if source is None else f"[{self.sources.index(str(source)) + 1}]",
             ))
-        self.labels = [(key, _brief(self.sheet[key])) for key in ("Symbol", "Aliases") if key in self.sheet]
-        self.others = [(key, _brief(value)) for key, value in self.sheet.items()
+        self.labels = [(key, _brief(members[key])) for key in ("Symbol", "Aliases") if key in members]
+        self.others = [(key, _brief(value)) for key, value in members.items()
                        if key not in _PLACED and not _is_number(value)]
-        references = self.sheet.get("References")
+        references = members.get("References")
         self.references = [str(r) for r in references] if isinstance(references, list) else []
+        source = members.get("Source")
+        self.source = None if source is None else _brief(source)
 
     def _heading(self) -> str:
         return f"{self.title} ({self.tier})" if self.tier else self.title
@@ -84,8 +88,8 @@ class DatasheetView:
         if self.others:
             lines.append("")
             lines += [f"{key}: {text}" for key, text in self.others]
-        if "Source" in self.sheet:
-            lines += ["", f"Source: {_brief(self.sheet['Source'])}"]
+        if self.source is not None:
+            lines += ["", f"Source: {self.source}"]
         if self.sources:
             lines += ["Property sources:", *(f"  [{n}] {text}" for n, text in enumerate(self.sources, 1))]
         if self.references:
@@ -105,8 +109,8 @@ class DatasheetView:
         if self.others:
             items = "".join(f"<li><b>{escape(key)}</b>: {escape(text)}</li>" for key, text in self.others)
             parts.append(f"<ul>{items}</ul>")
-        if "Source" in self.sheet:
-            parts.append(f"<p><b>Source</b>: {escape(_brief(self.sheet['Source']))}</p>")
+        if self.source is not None:
+            parts.append(f"<p><b>Source</b>: {escape(self.source)}</p>")
         if self.sources:
             items = "".join(f"<li>{escape(text)}</li>" for text in self.sources)
             parts.append(f"<p><b>Property sources</b></p><ol>{items}</ol>")

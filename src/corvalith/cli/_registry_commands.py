@@ -9,7 +9,7 @@ from typing import Any
 
 import corvalith
 from corvalith import get
-from corvalith.cli._output import Output, ProgressBar, as_json, scalar, table
+from corvalith.cli._output import Output, ProgressBar, as_json, table
 from corvalith.cli._parsing import UsageError
 
 
@@ -46,7 +46,7 @@ def search(args: argparse.Namespace) -> Output:
 
 def get_entry(args: argparse.Namespace) -> Output:
     view = get.show(args.spec, args.tier)
-    return Output(view.sheet, str(view) if isinstance(view.sheet, dict) else scalar(view.sheet))
+    return Output(view.sheet, str(view))
 
 
 def load(args: argparse.Namespace) -> Output:
