@@ -80,8 +80,11 @@ def test_the_command_refuses_csv_without_a_table() -> None:
 def test_the_command_tables_every_tier_and_answers_json() -> None:
     everything = pd.read_csv(io.StringIO(succeeded(run("list", "--table", "--csv"))), index_col="name")
     assert list(dict.fromkeys(everything["tier"])) == [tier for tier in get.TIERS if get.entries(tier)]
-    rows = json.loads(succeeded(run("list", "ceramic", "--table", "--json")))
-    assert rows["Aluminum Oxide"]["Density [kg/m³]"] == get.Get("Aluminum Oxide")["Density_kg_m3"]
+    rows = json.loads(succeeded(run("list", "amino_acid", "--table", "--json")))
+    expected = get.table("amino_acid").reset_index().to_dict(orient="records")
+    assert rows == [{key: None if value != value else value for key, value in row.items()} for row in expected]
+    glycine = next(row for row in rows if row["name"] == "Glycine")
+    assert glycine["MolecularMass [u]"] == get.Get("Glycine")["MolecularMass_u"] and glycine["SideChainPKa [pH]"] is None
 
 
 def test_show_lays_a_datasheet_out_as_text_and_html() -> None:

@@ -3,7 +3,6 @@
 from __future__ import annotations
 
 import argparse
-import json
 from pathlib import Path
 from typing import Any
 
@@ -37,7 +36,8 @@ def list_names(args: argparse.Namespace) -> Output:
         return _names(get.entries(args.tier))
     frame = get.table(args.tier)
     text = frame.to_csv().rstrip("\n") if args.csv else frame.to_string()
-    return Output(json.loads(frame.to_json(orient="index")), text)
+    # One object per row, so that entries of the same name in two tiers both stay.
+    return Output(frame.reset_index().to_dict(orient="records"), text)
 
 
 def search(args: argparse.Namespace) -> Output:
