@@ -123,8 +123,17 @@ def evaluate_grid(result: Mapping[str, Any], bounds: BoundsLike, shape: CountsLi
     """
     cells = _checks.grid_size(shape, "shape")
     _extents(result, _checks.bounds(bounds))
-    indices = np.indices(cells, dtype=np.float64).reshape(3, -1).T
-    return _summed(result, cells, indices).reshape(cells)
+    base, waves, amplitudes, phases = _terms(result, cells)
+    # On the grid itself the series is an inverse discrete Fourier transform: each cosine is two
+    # opposite complex terms, so the whole grid costs one FFT instead of cells × terms cosines.
+    spectrum = np.zeros(cells, dtype=np.complex128)
+    at = tuple(waves[:, axis].astype(np.int64) % cells[axis] for axis in range(3))
+    opposite = tuple(-waves[:, axis].astype(np.int64) % cells[axis] for axis in range(3))
+    halves = 0.5 * amplitudes * np.exp(1j * phases)
+    np.add.at(spectrum, at, halves)
+    np.add.at(spectrum, opposite, np.conj(halves))
+    field: npt.NDArray[np.float64] = base + np.fft.ifftn(spectrum).real * spectrum.size
+    return field
 
 
 def _extents(result: Mapping[str, Any], box: _checks.Bounds) -> tuple[float, float, float]:
@@ -142,8 +151,7 @@ def _extents(result: Mapping[str, Any], box: _checks.Bounds) -> tuple[float, flo
 
 
 def _terms(result: Mapping[str, Any], cells: tuple[int, int, int]) -> tuple[float, Any, Any, Any]:
-    """The base value, the turns each term makes per cell index along each axis (3, T), the
-    weighted amplitudes (T) and the phases (T)."""
+    """The base value, the wave numbers (T, 3), the weighted amplitudes (T) and the phases (T)."""
     try:
         rows = [(t["n"], t["m"], t["l"], t["amplitude"], t["phase"]) for t in result["coefficients"]]
         base = float(result["base_value"])
@@ -151,7 +159,6 @@ def _terms(result: Mapping[str, Any], cells: tuple[int, int, int]) -> tuple[floa
         raise ValueError(f"result is not a bake_fourier result: {error!r} is missing or malformed") from None
     table = np.asarray(rows, dtype=np.float64).reshape(-1, 5)
     waves, amplitudes, phases = table[:, :3], table[:, 3], table[:, 4]
-    sizes = np.asarray(cells, dtype=np.float64)
     halves = np.asarray(cells) // 2
     beyond = np.abs(waves) > halves
     if beyond.any():
@@ -161,11 +168,12 @@ def _terms(result: Mapping[str, Any], cells: tuple[int, int, int]) -> tuple[floa
     # A half-size wave number on an even axis is one frequency listed under both signs.
     doubled = (np.abs(waves) == halves) & (np.asarray(cells) % 2 == 0)
     weights = 0.5 ** doubled.sum(axis=1)
-    return base, (waves / sizes).T, amplitudes * weights, phases
+    return base, waves, amplitudes * weights, phases
 
 
 def _summed(result: Mapping[str, Any], cells: tuple[int, int, int], indices: Any) -> npt.NDArray[np.float64]:
-    base, turns_per_index, amplitudes, phases = _terms(result, cells)
+    base, waves, amplitudes, phases = _terms(result, cells)
+    turns_per_index = (waves / np.asarray(cells, dtype=np.float64)).T
     values = np.full(len(indices), base)
     chunk = max(1, _VALUES_PER_CHUNK // max(1, amplitudes.size))
     for start in range(0, len(indices), chunk):
