@@ -161,8 +161,8 @@ def table(tier: str | None = None, properties: list[str] | None = None, *, units
     pandas, installed with the ``table`` extra.
 
     >>> atoms = table("atom", ["Density_kg_m3", "MeltingPoint_K"])
-    >>> atoms.loc["Fe", "Density [kg/m³]"], atoms.attrs["units"]["MeltingPoint [K]"]
-    (np.float64(7874.0), 'kelvin')
+    >>> float(atoms.loc["Fe", "Density [kg/m³]"]), atoms.attrs["units"]["MeltingPoint [K]"]
+    (7874.0, 'kelvin')
     """
     return _table.table(tier, properties, units)
 
