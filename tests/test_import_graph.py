@@ -75,3 +75,21 @@ def test_no_module_imports_one_that_imports_it_back() -> None:
 
 def test_a_cycle_is_found() -> None:
     assert cycle({"a": {"b"}, "b": {"c"}, "c": {"a"}}) == ["a", "b", "c", "a"]
+
+
+def test_the_command_line_uses_only_public_names() -> None:
+    """The CLI is a user of the package like any other: it imports its own modules and public
+    ones, and no private name from them."""
+    cli = PACKAGE / "cli"
+    private = []
+    for path in sorted(cli.rglob("*.py")):
+        for node in ast.walk(ast.parse(path.read_text(encoding="utf-8"))):
+            if isinstance(node, ast.ImportFrom) and node.module and node.module.startswith("corvalith"):
+                if node.module == "corvalith.cli" or node.module.startswith("corvalith.cli."):
+                    continue
+                private += [f"{path.name}: from {node.module} import {alias.name}" for alias in node.names
+                            if any(part.startswith("_") for part in [*node.module.split("."), alias.name])]
+            elif isinstance(node, ast.Import):
+                private += [f"{path.name}: import {alias.name}" for alias in node.names
+                            if alias.name.startswith("corvalith") and "._" in alias.name]
+    assert private == []
