@@ -34,13 +34,19 @@ def test_atoms_come_in_atomic_number_order_with_a_unit_per_column() -> None:
 
 def test_chosen_properties_raw_keys_and_missing_values() -> None:
     ceramics = get.table("Ceramics", ["Density_kg_m3", "SpecificHeat_J_kgK", "Density_kg_m3"], units=False)
-    assert list(ceramics.columns) == ["tier", "Formula", "Density_kg_m3", "SpecificHeat_J_kgK"]
+    assert ceramics.columns[0] == "tier" and "Formula" in ceramics.columns
+    assert list(ceramics.columns[-2:]) == ["Density_kg_m3", "SpecificHeat_J_kgK"]
     assert ceramics.attrs["units"] == {"Density_kg_m3": "kilogram / meter ** 3",
                                        "SpecificHeat_J_kgK": "joule / kilogram / kelvin"}
     assert list(ceramics.index) == sorted(ceramics.index)
-    get.Save("TableFxPartial", {"Density_kg_m3": 1.5}, "ceramic")
+    get.Save("TableFxPartial", {"Density_kg_m3": 1.5, "Formula": 7, "tier": 2}, "ceramic")
     partial = get.table("ceramic", ["Density_kg_m3", "SpecificHeat_J_kgK"]).loc["TableFxPartial"]
     assert partial["Density [kg/m³]"] == 1.5 and math.isnan(partial["SpecificHeat [J/(kg·K)]"])
+    # A member that is a label elsewhere, or the tier column's name, does not become a second column.
+    whole = get.table("ceramic")
+    assert whole.loc["TableFxPartial", "tier"] == "ceramic" and pd.isna(whole.loc["TableFxPartial", "Formula"])
+    assert whole.columns.is_unique and "Formula" not in whole.attrs["units"]
+    assert get.table("ceramic", ["Formula"]).loc["TableFxPartial", "Formula"] == 7
 
 
 def test_every_tier_at_once() -> None:
@@ -68,10 +74,10 @@ def test_without_pandas_the_message_names_the_extra(monkeypatch: pytest.MonkeyPa
 
 
 def test_the_command_prints_the_same_table() -> None:
-    printed = pd.read_csv(io.StringIO(succeeded(run("list", "atom", "--table", "--csv"))), index_col="name")
-    assert len(printed) == 118
-    # This process holds atoms other tests saved: the rows and columns the command printed must match.
-    pd.testing.assert_frame_equal(printed, get.table("atom").loc[printed.index, printed.columns], check_dtype=False)
+    # Compared with a new process: this one holds entries other tests saved.
+    printed = succeeded(run("list", "atom", "--table", "--csv"))
+    assert printed == fresh("get.table('atom').to_csv()")
+    assert len(pd.read_csv(io.StringIO(printed), index_col="name")) == 118
     text = succeeded(run("list", "atom", "--table")).splitlines()
     assert "Density [kg/m³]" in text[0] and text[2].split()[:3] == ["H", "atom", "H"]
 
@@ -85,12 +91,11 @@ def test_the_command_tables_every_tier_and_answers_json() -> None:
     everything = pd.read_csv(io.StringIO(succeeded(run("list", "--table", "--csv"))), index_col="name")
     assert list(dict.fromkeys(everything["tier"])) == [tier for tier in get.TIERS if get.entries(tier)]
     rows = json.loads(succeeded(run("list", "amino_acid", "--table", "--json")))
-    names = [row["name"] for row in rows]
-    table = get.table("amino_acid").loc[names, list(rows[0])[1:]]
-    expected = table.reset_index().to_dict(orient="records")
-    assert rows == [{key: None if value != value else value for key, value in row.items()} for row in expected]
+    assert rows == fresh("[{key: None if value != value else value for key, value in row.items()} "
+                         "for row in get.table('amino_acid').reset_index().to_dict(orient='records')]")
     glycine = next(row for row in rows if row["name"] == "Glycine")
-    assert glycine["MolecularMass [u]"] == get.Get("Glycine")["MolecularMass_u"] and glycine["SideChainPKa [pH]"] is None
+    assert glycine["MolecularMass [u]"] == fresh("get.Get('Glycine')['MolecularMass_u']")
+    assert glycine["SideChainPKa [pH]"] is None
 
 
 def test_show_lays_a_datasheet_out_as_text_and_html() -> None:

@@ -67,7 +67,7 @@ def test_quantity_of_a_named_entry() -> None:
      "no numeric property 'Phase_K' in the datasheet"),
     (lambda: units.quantity("Unobtainium", "Density_kg_m3"), KeyError, "unknown name: 'Unobtainium'"),
     (lambda: units.quantity(7, "Density_kg_m3"), TypeError, "entry_or_name must be a datasheet dict or an entry name"),
-    (lambda: units.unit_of(""), ValueError, "key must not be empty"),
+    (lambda: units.unit_of(5), TypeError, "key must be a str such as 'Density_kg_m3', not int"),
 ])
 def test_mistakes_name_what_to_pass(call: Any, error: type[Exception], message: str) -> None:
     with pytest.raises(error) as caught:
@@ -78,6 +78,7 @@ def test_mistakes_name_what_to_pass(call: Any, error: type[Exception], message: 
 @pytest.mark.parametrize(("key", "shown"), [
     ("Density_kg_m3", "Density [kg/m³]"), ("SpecificHeat_J_kgK", "SpecificHeat [J/(kg·K)]"),
     ("AtomicNumber", "AtomicNumber"), ("Protofilaments_count", "Protofilaments [count]"), ("density", "density"),
+    ("", ""), ("_K", " [K]"),
 ])
 def test_display_names(key: str, shown: str) -> None:
     assert units.display_name(key) == shown

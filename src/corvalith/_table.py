@@ -51,13 +51,16 @@ def table(tier: str | None, properties: object, units: bool) -> pandas.DataFrame
     wanted = _checks.property_list(properties)
     _checks.flag(units, "units")
     rows = _rows(tiers)
-    present = {key for _, _, sheet in rows for key, value in sheet.items() if _is_number(value)}
+    labels = [label for label in LABELS if any(isinstance(sheet.get(label), str) for _, _, sheet in rows)]
+    # A column holds one member: a label that some datasheet has as a number stays a label, unless
+    # asked for as a property.
+    present = {key for _, _, sheet in rows for key, value in sheet.items() if _is_number(value)} - {"tier"}
     if wanted is None:
-        keys = sorted(present)
+        keys = sorted(present - set(labels))
     else:
         _checks.has_properties("any tier" if tier is None else f"the {tiers[0]} tier", wanted, present)
         keys = list(dict.fromkeys(wanted))
-    labels = [label for label in LABELS if any(isinstance(sheet.get(label), str) for _, _, sheet in rows)]
+        labels = [label for label in labels if label not in keys]
     columns: dict[str, list[Any]] = {"tier": [tier_of for tier_of, _, _ in rows]}
     for label in labels:
         columns[label] = [sheet.get(label) if isinstance(sheet.get(label), str) else None for _, _, sheet in rows]

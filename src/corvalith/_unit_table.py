@@ -11,8 +11,6 @@ from __future__ import annotations
 
 from typing import NamedTuple
 
-from corvalith import _checks
-
 
 class Unit(NamedTuple):
     pint: str  # the unit as pint reads it ("1" for a pure number)
@@ -66,6 +64,10 @@ EXTRA_PINT_UNITS = ("svedberg = 1e-13 * second",)
 
 
 def _unit(key: str) -> Unit | None:
+    """The unit of `key`; any text is a key (datasheets of one's own may hold any), None when
+    nothing here names its unit."""
+    if not isinstance(key, str):
+        raise TypeError(f"key must be a str such as 'Density_kg_m3', not {type(key).__name__}")
     if key in DIMENSIONLESS:
         return Unit("1", "", DIMENSIONLESS[key])
     _quantity, separator, suffix = key.partition("_")
@@ -79,7 +81,7 @@ def unit_of(key: str) -> str | None:
     >>> unit_of("Density_kg_m3"), unit_of("AtomicNumber"), unit_of("density")
     ('kilogram / meter ** 3', '1', None)
     """
-    found = _unit(_checks.property_name(key, "key"))
+    found = _unit(key)
     return None if found is None else found.pint
 
 
@@ -89,7 +91,7 @@ def unit_symbol(key: str) -> str | None:
     >>> unit_symbol("Density_kg_m3"), unit_symbol("AtomicNumber"), unit_symbol("density")
     ('kg/m³', '', None)
     """
-    found = _unit(_checks.property_name(key, "key"))
+    found = _unit(key)
     return None if found is None else found.symbol
 
 
