@@ -23,7 +23,7 @@ PDB_DIR = SHARED_DATA / "pdb" if (SHARED_DATA / "pdb").is_dir() else None
 MODULES = ["corvalith.get", "corvalith.sample", "corvalith.export", "corvalith.optimize", "corvalith.fourier",
            "corvalith.protein", "corvalith._structure_read", "corvalith._pdb_datasheet",
            "corvalith._pdb_write", "corvalith._superpose", "corvalith._internal_coordinates",
-           "corvalith._zarr", "corvalith._many"]
+           "corvalith._zarr", "corvalith._many", "corvalith.units", "corvalith.plot"]
 # A README example is a ```pycon block.
 README_EXAMPLE = re.compile(r"^```pycon\n(.*?)^```", re.MULTILINE | re.DOTALL)
 

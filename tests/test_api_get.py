@@ -40,7 +40,7 @@ def test_get_returns_what_the_twin_returns(spec: str, scope: str | None) -> None
         ("Iorn", KeyError, "unknown name: 'Iorn' (did you mean 'Iron'?)"),
         ("qqqqqqqq", KeyError, "unknown name: 'qqqqqqqq'"),
         ("{Fe=1001}", ValueError, "formula count 1001 for 'Fe' is above 1000: pass a count from 0 to 1000"),
-        ("{ Fe = +4000 , O=1}", ValueError, "formula count +4000 for 'Fe' is above 1000: pass a count from 0 to 1000"),
+        ("{ Fe = +4000 , O=1}", ValueError, "formula count 4000 for 'Fe' is above 1000: pass a count from 0 to 1000"),
         ("{Fee=1}", KeyError, "formula constituent 'Fee' not found (did you mean 'Fe'?)"),
         # Other formula errors are the resolver's own.
         ("{Fe=two}", KeyError, "formula count 'two' is not a non-negative integer"),

@@ -3,7 +3,6 @@ and how every command reports errors."""
 
 from __future__ import annotations
 
-import json
 import subprocess
 import sys
 from pathlib import Path
@@ -16,7 +15,7 @@ from cli_run import fresh, json_line, succeeded
 from corvalith import _corvalith_core as core
 from corvalith import get
 from corvalith.cli import _message
-from corvalith.cli._registry_commands import TIER_ORDER
+from corvalith.get import TIERS as TIER_ORDER
 
 
 
@@ -49,15 +48,15 @@ def test_get_prints_the_lenient_lookup_as_exact_json(args: list[str], spec: str,
     assert succeeded(run(*args, "--json")) == json_line(get.Get(spec, tier))
 
 
-def test_get_lists_a_datasheets_members_readably() -> None:
-    iron = fresh("get.Get('iron')")
-    lines = succeeded(run("get", "iron")).splitlines()
-    assert lines[0].split() == ["member", "value"]
-    members = dict(line.split(maxsplit=1) for line in lines[1:])
-    assert list(members) == list(iron)
-    assert members["Symbol"] == "Fe"  # text as it is
-    assert members["Density_kg_m3"] == repr(iron["Density_kg_m3"])
-    assert members["Aliases"] == json.dumps(iron["Aliases"])  # lists as JSON
+def test_get_shows_a_datasheet_with_units_and_sources() -> None:
+    iron = fresh("get.Get('Fe')")
+    lines = succeeded(run("get", "Fe")).splitlines()
+    assert lines[:3] == ["Fe (atom)", "Symbol: Fe", "Aliases: Iron, Ferrum"]
+    assert lines[4].split() == ["property", "value", "unit", "±", "conditions", "source"]
+    assert lines[5].split()[:3] == ["AtomicMass", repr(iron["AtomicMass_u"]), "u"]
+    assert any(line.split()[:3] == ["Density", repr(iron["Density_kg_m3"]), "kg/m³"] for line in lines)
+    assert f"Source: {iron['Source']}" in lines
+    assert lines[-len(iron["References"]):] == [f"  - {reference}" for reference in iron["References"]]
 
 
 def test_demo_shows_the_version_the_tiers_and_one_datasheet() -> None:

@@ -12,13 +12,12 @@ from typing import Any
 import pytest
 
 from conftest import FixturePackage
+from corvalith import _unit_table
 from data_library import DATA_ROOT, DATAGEN, TIERS, identifiers, import_generator, sheets, tier_sheets
 
-UNITS = frozenset([
-    "K", "kg_m3", "u", "pm", "nm", "um", "m", "A3", "um3", "J_kgK", "W_mK", "MeV", "s", "e", "hbar",
-    "Pauling", "KyteDoolittle", "pH", "percent", "fL", "count", "min", "mV", "Pa", "pg", "d", "S", "uF_cm2",
-])
-DIMENSIONLESS = frozenset(["AtomicNumber", "RefractiveIndex", "IOR", "MassNumber"])
+# The package's table of units, which docs/datasheets.md shows.
+UNITS = frozenset(_unit_table.SUFFIXES)
+DIMENSIONLESS = frozenset(_unit_table.DIMENSIONLESS)
 PROPERTY_KEY = re.compile(r"^([A-Z][A-Za-z0-9]*)(?:_([A-Za-z0-9_]+))?$")
 OBJECT_MEMBERS = ("Conditions", "Uncertainties", "PropertySources")
 GENERATED_TIERS = ("atom", "subatomic", "molecule", "alloy", "ceramic", "biomaterial", "composite",

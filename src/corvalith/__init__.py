@@ -2,9 +2,10 @@
 
 The datasheets bundled under ``corvalith/data/active/<tier>/`` are loaded into one in-memory
 registry when the package is imported. The public functions live in ``corvalith.get``,
-``corvalith.sample``, ``corvalith.export``, ``corvalith.optimize``, ``corvalith.fourier`` and
-``corvalith.protein``; the native module ``corvalith._corvalith_core`` underneath them is the
-exact, low-level layer, and ``corvalith._corvalith_ext`` its companion on the same registry.
+``corvalith.sample``, ``corvalith.export``, ``corvalith.optimize``, ``corvalith.fourier``,
+``corvalith.protein``, ``corvalith.plot`` and ``corvalith.units``; the native module
+``corvalith._corvalith_core`` underneath them is the exact, low-level layer, and
+``corvalith._corvalith_ext`` its companion on the same registry.
 """
 
 from __future__ import annotations
@@ -18,8 +19,8 @@ except ImportError as error:
         "need CPython 3.13 and a C++20 compiler."
     ) from error
 
-from corvalith import export, fourier, get, optimize, protein, sample
-from corvalith._corvalith_core import InternalFault, is_native_backend
+from corvalith import export, fourier, get, optimize, plot, protein, sample, units
+from corvalith._corvalith_core import InternalFault, is_native_backend, version_native
 
 __version__: str = _corvalith_core.__version__
 
@@ -27,5 +28,6 @@ __version__: str = _corvalith_core.__version__
 get._load_data_folders()
 
 __all__ = [
-    "InternalFault", "__version__", "export", "fourier", "get", "is_native_backend", "optimize", "protein", "sample",
+    "InternalFault", "__version__", "export", "fourier", "get", "is_native_backend", "optimize", "plot", "protein",
+    "sample", "units", "version_native",
 ]

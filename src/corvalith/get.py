@@ -16,20 +16,26 @@ import re
 import sys
 import warnings
 from dataclasses import dataclass
-from typing import Any
+from typing import TYPE_CHECKING, Any
 
-from corvalith import _checks, _files, _progress
+from corvalith import _checks, _files, _progress, _table
 from corvalith import _corvalith_core as core
 from corvalith import _corvalith_ext as ext
 from corvalith._checks import PathLike
 from corvalith._progress import Progress
+from corvalith._sheet_view import DatasheetView
+
+if TYPE_CHECKING:
+    import pandas
 
 __all__ = [
-    "DataFolderWarning", "Get", "LoadReport", "LoadedEntry", "Save", "SkippedFile", "entries", "list_tiers", "load",
-    "search",
+    "TIERS", "DataFolderWarning", "DatasheetView", "Get", "LoadReport", "LoadedEntry", "Save", "SkippedFile",
+    "entries", "list_tiers", "load", "search", "show", "table",
 ]
 
 DATA_PATH_VARIABLE = "CORVALITH_DATA"
+# The twelve tier names in tier order, from the smallest things to the largest.
+TIERS: tuple[str, ...] = tuple(ext.TIERS)
 
 _CONSTITUENT_NOT_FOUND = re.compile(r"formula constituent '(.*)' not found", re.DOTALL)
 
@@ -141,6 +147,46 @@ def search(text: str, tier: str | None = None) -> list[str]:
     if tier is not None:
         _checks.tier(tier)
     return ext.search_names(text, tier)
+
+
+def table(tier: str | None = None, properties: list[str] | None = None, *, units: bool = True) -> pandas.DataFrame:
+    """The entries of `tier` (or of every tier) side by side, as a pandas DataFrame: one row per
+    entry, indexed by entry name (atoms in atomic-number order, other tiers by name); the columns
+    "tier", "Symbol" and "Formula" where any entry has them, then the numeric `properties` (every
+    numeric property present, when None), NaN where an entry lacks one.
+
+    With `units` (the default) the numeric columns are named for reading, ``Density [kg/m³]``;
+    ``units=False`` keeps the property keys. ``frame.attrs["units"]`` maps each numeric column to
+    its unit as pint reads it ("1" for a pure number, None for a key of unknown unit). Needs
+    pandas, installed with the ``table`` extra.
+
+    >>> atoms = table("atom", ["Density_kg_m3", "MeltingPoint_K"])
+    >>> float(atoms.loc["Fe", "Density [kg/m³]"]), atoms.attrs["units"]["MeltingPoint [K]"]
+    (7874.0, 'kelvin')
+    """
+    return _table.table(tier, properties, units)
+
+
+def show(spec: str, scope: str | None = None) -> DatasheetView:
+    """The datasheet :func:`Get` finds for `spec`, laid out for reading: its numeric properties
+    with units, uncertainties, conditions and sources, its other members and its references.
+    ``print()`` it for text; in a notebook it shows as an HTML table. The datasheet itself, a
+    plain dict, is its ``sheet``.
+
+    >>> print(show("Fe"))  # doctest: +ELLIPSIS
+    Fe (atom)
+    Symbol: Fe
+    Aliases: Iron, Ferrum
+    <BLANKLINE>
+    property           value    unit      ±      conditions               source
+    AtomicMass         55.845   u         0.002  standard atomic weight   [1]
+    ...
+    """
+    sheet = Get(spec, scope)
+    if scope is not None:
+        return DatasheetView(spec, _checks.tier_name(scope), sheet)
+    holding = [tier for tier in TIERS if spec in ext.entry_names(tier)]  # none for a symbol, alias or formula
+    return DatasheetView(spec, holding[0] if holding else None, sheet)
 
 
 @dataclass(frozen=True)

@@ -17,9 +17,9 @@ from corvalith._internal_coordinates import ResidueGeometry, internal_coordinate
 from corvalith._pdb_datasheet import datasheet_from_pdb
 from corvalith._pdb_model import PdbChain, PdbResidue
 from corvalith._pdb_write import write_pdb
-from corvalith._plots import ramachandran_plot
 from corvalith._structure_read import read_chains, read_pdb, read_structure
 from corvalith._superpose import ResidueAlignment, Superposition, align_residues, superpose
+from corvalith.plot import ramachandran_plot
 
 __all__ = [
     "PdbChain", "PdbResidue", "ResidueAlignment", "ResidueGeometry", "Superposition", "align_residues",

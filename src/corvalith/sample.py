@@ -12,7 +12,7 @@ from corvalith import _checks, _chunked
 from corvalith import _corvalith_core as core
 from corvalith import _corvalith_ext as ext
 from corvalith._checks import BoundsLike, PointLike
-from corvalith._plots import plot_slice
+from corvalith.plot import plot_slice
 
 __all__ = ["data_sheet", "phase_grid", "plot_slice", "property_grid", "sample"]
 

@@ -17,5 +17,10 @@ extern PyMethodDef property_grid_window_def;
 extern PyMethodDef phase_grid_window_def;
 // progress_entries.cpp
 extern PyMethodDef set_progress_def;
+// rule_entries.cpp
+extern PyMethodDef parse_tier_def;
+extern PyMethodDef formula_parts_def;
+// Adds TIERS (the tier names in tier order) and MAX_FORMULA_COUNT to the module.
+bool add_rule_constants(PyObject* module);
 
 }  // namespace corvalith::ext

@@ -17,7 +17,7 @@ namespace {
 // so the table CPython keeps is filled at import time.
 PyMethodDef* const FUNCTIONS[] = {
     &entry_names_def, &search_names_def, &load_directory_def, &property_grid_def, &phase_grid_def,
-    &set_progress_def,
+    &set_progress_def, &parse_tier_def, &formula_parts_def,
     &property_grid_window_def, &phase_grid_window_def,
 };
 PyMethodDef METHODS[std::size(FUNCTIONS) + 1] = {};
@@ -26,7 +26,8 @@ PyModuleDef MODULE_DEF = {
     PyModuleDef_HEAD_INIT,
     "_corvalith_ext",
     "Native companion of `corvalith._corvalith_core`, serving the same registry: entry listing and\n"
-    "search, loading user data folders, and voxel grids as arrays (the Grid buffer type).",
+    "search, loading user data folders, voxel grids as arrays (the Grid buffer type), and the rules\n"
+    "arguments are checked by (TIERS, parse_tier, formula_parts, MAX_FORMULA_COUNT).",
     0, nullptr, nullptr, nullptr, nullptr, nullptr,
 };
 
@@ -41,7 +42,7 @@ PyObject* initialise() {
     PyObject* module = PyModule_Create(&MODULE_DEF);
     if (module == nullptr) return nullptr;
     std::transform(std::begin(FUNCTIONS), std::end(FUNCTIONS), METHODS, [](PyMethodDef* def) { return *def; });
-    if (PyModule_AddFunctions(module, METHODS) < 0 || !add_grid_type(module)) {
+    if (PyModule_AddFunctions(module, METHODS) < 0 || !add_grid_type(module) || !add_rule_constants(module)) {
         Py_DECREF(module);
         return nullptr;
     }

@@ -1,6 +1,6 @@
 // Loading a datasheet directory. The files of all tiers are listed first and then parsed
-// file by file on the worker pool, so one large tier does not leave the other workers idle.
-// Each tier's entries are then inserted by a single worker.
+// file by file on threads started for the load (parallel_for), so one large tier does not leave
+// the other threads idle. Each tier's entries are then inserted by a single thread.
 #include "core/registry/loader.hpp"
 
 #if defined(_WIN32)
@@ -21,8 +21,8 @@
 
 #include "core/common/platform.hpp"
 #include "core/json/reader.hpp"
+#include "core/registry/parallel_for.hpp"
 #include "core/registry/registry.hpp"
-#include "core/registry/worker_pool.hpp"
 #include "core/text/unicode.hpp"
 
 namespace corvalith {

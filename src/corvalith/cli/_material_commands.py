@@ -3,15 +3,13 @@
 from __future__ import annotations
 
 import argparse
-import json
 from pathlib import Path
 from typing import Any
 
-from corvalith import _files
 from corvalith.cli import _dask_commands, _parsing
 from corvalith.cli._output import Output, ProgressBar, table
 from corvalith.export import WRITERS, export
-from corvalith.fourier import bake_fourier
+from corvalith.fourier import bake_fourier, save_bake
 from corvalith.optimize import optimize_alloy
 from corvalith.sample import sample
 
@@ -58,7 +56,7 @@ def bake(args: argparse.Namespace) -> Output:
     with ProgressBar("baking") as bar:
         terms = bake_fourier(args.name, args.property, args.bounds, args.grid, args.threshold, progress=bar)
     if args.out is not None:
-        _files.write_text(args.out, json.dumps(terms, indent=2) + "\n")
+        save_bake(terms, args.out)
         count = len(terms["coefficients"])
         return Output({"written": [args.out]}, f"wrote {args.out}: base value {terms['base_value']!r}, {count} terms")
     x, y, z = terms["domain_size_m"]

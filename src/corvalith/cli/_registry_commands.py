@@ -8,21 +8,16 @@ from typing import Any
 
 import corvalith
 from corvalith import get
-from corvalith import _corvalith_core as core
-from corvalith.cli._output import Output, ProgressBar, as_json, scalar, table
-
-TIER_ORDER = (
-    "subatomic", "atom", "molecule", "alloy", "ceramic", "composite",
-    "amino_acid", "protein", "cell", "cell_component", "nucleic_acid", "biomaterial",
-)
+from corvalith.cli._output import Output, ProgressBar, as_json, table
+from corvalith.cli._parsing import UsageError
 
 
 def version_text() -> str:
-    return f"corvalith {corvalith.__version__} (native module {core.version_native()})"
+    return f"corvalith {corvalith.__version__} (native module {corvalith.version_native()})"
 
 
 def tier_counts() -> dict[str, int]:
-    return {tier: len(get.entries(tier)) for tier in TIER_ORDER}
+    return {tier: len(get.entries(tier)) for tier in get.TIERS}
 
 
 def tiers(args: argparse.Namespace) -> Output:
@@ -35,7 +30,14 @@ def _names(found: list[str]) -> Output:
 
 
 def list_names(args: argparse.Namespace) -> Output:
-    return _names(get.entries(args.tier))
+    if args.csv and not args.table:
+        raise UsageError("--csv applies to --table")
+    if not args.table:
+        return _names(get.entries(args.tier))
+    frame = get.table(args.tier)
+    text = frame.to_csv().rstrip("\n") if args.csv else frame.to_string()
+    # One object per row, so that entries of the same name in two tiers both stay.
+    return Output(frame.reset_index().to_dict(orient="records"), text)
 
 
 def search(args: argparse.Namespace) -> Output:
@@ -43,12 +45,8 @@ def search(args: argparse.Namespace) -> Output:
 
 
 def get_entry(args: argparse.Namespace) -> Output:
-    sheet = get.Get(args.spec, args.tier)
-    if isinstance(sheet, dict):
-        text = table(["member", "value"], [(key, scalar(value)) for key, value in sheet.items()])
-    else:
-        text = scalar(sheet)
-    return Output(sheet, text)
+    view = get.show(args.spec, args.tier)
+    return Output(view.sheet, str(view))
 
 
 def load(args: argparse.Namespace) -> Output:
@@ -78,6 +76,9 @@ def register(commands: Any, common: argparse.ArgumentParser) -> None:
 
     command = commands.add_parser("list", parents=[common], help="entry names, sorted, of one tier or of all")
     command.add_argument("tier", nargs="?", help=tier_help)
+    command.add_argument("--table", action="store_true",
+                         help="one row per entry with its numeric properties and their units")
+    command.add_argument("--csv", action="store_true", help="with --table: print it as CSV")
     command.set_defaults(run=list_names)
 
     command = commands.add_parser("search", parents=[common], help="entry names whose name, symbol or alias contains TEXT (any case)")

@@ -1,4 +1,5 @@
-// Data-parallel work for the start-up load: one worker per logical processor.
+// Data-parallel work for the loader: each call starts up to one thread per logical processor
+// for its own work and joins them before returning; no threads outlive a call.
 #pragma once
 
 #include <cstddef>

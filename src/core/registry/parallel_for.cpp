@@ -1,5 +1,5 @@
-// The worker pool behind parallel_for.
-#include "core/registry/worker_pool.hpp"
+// parallel_for: threads started for one call and joined at its end.
+#include "core/registry/parallel_for.hpp"
 
 #include <algorithm>
 #include <atomic>

@@ -1,5 +1,7 @@
 """Pictures: Ramachandran plots over the classifier's own regions, and slices of property fields.
 
+Also offered as ``corvalith.protein.ramachandran_plot`` and ``corvalith.sample.plot_slice``.
+
 matplotlib is an optional dependency (``pip install 'corvalith[plot]'``). Figures are drawn on the
 Agg canvas directly, so nothing here touches pyplot's global state or needs a display.
 """
@@ -15,6 +17,7 @@ import numpy as np
 
 from corvalith import _checks, _files
 from corvalith import _corvalith_core as core
+from corvalith import _corvalith_ext as ext
 from corvalith._checks import BoundsLike
 from corvalith._pdb_datasheet import sheet_torsions
 from corvalith._structure_read import is_structure_file, read_structure
@@ -142,12 +145,11 @@ def plot_slice(
     >>> plot_slice("Fe", "Density_kg_m3", ((0, 0, 0), (0.004, 0.004, 0.004)), 0.001, path="fe.png")
     'fe.png'
     """
-    from corvalith.sample import property_grid
-
     if axis not in AXES:
         raise ValueError(f"axis must be 'x', 'y' or 'z', got {axis!r}")
     box = _checks.bounds(bounds)
-    grid = np.asarray(property_grid(name, property, box, voxel_size))
+    size = _checks.voxel_size(voxel_size)
+    grid = _field(name, property, box, size)
     across = AXES.index(axis)
     count = grid.shape[across]
     chosen = count // 2 if index is None else _checks.count(index, "index")
@@ -155,7 +157,6 @@ def plot_slice(
         raise ValueError(f"index must be below {count}, the number of voxels along {axis}, got {chosen}")
     plane = np.take(grid, chosen, axis=across)
     first, second = (a for a in range(3) if a != across)
-    size = _checks.voxel_size(voxel_size)
     position = box[0][across] + (chosen + 0.5) * size
     unit, per_metre = _length_unit(max(abs(v) for corner in box for v in corner) or size)
     figure = _figure(6.0, 5.0)
@@ -169,6 +170,15 @@ def plot_slice(
     axes.set(xlabel=f"{AXES[first]} ({unit})", ylabel=f"{AXES[second]} ({unit})",
              title=f"{name}: {axis} = {position * per_metre:.6g} {unit} (voxel {chosen} of {count})")
     return _saved(figure, path)
+
+
+def _field(name: str, property: str, box: _checks.Bounds, size: float) -> Any:
+    """The property at the voxel centres, as ``sample.property_grid`` gives it; a plot is drawn
+    once, so the entry is checked for the property before sampling rather than after a failure."""
+    _checks.entry_name(name)
+    _checks.property_name(property)
+    _checks.has_properties(repr(name), [property], _checks.sampled_properties(_checks.entry(name)))
+    return np.asarray(ext.property_grid(name, property, box, size, None))
 
 
 def _length_unit(largest_m: float) -> tuple[str, float]:

@@ -1,0 +1,64 @@
+"""Checks of points, boxes, voxel sizes and grid sizes, and the types the public functions
+accept for them."""
+
+from __future__ import annotations
+
+import math
+from collections.abc import Sequence
+from typing import Any, SupportsFloat, SupportsIndex, TypeAlias
+
+import numpy as np
+import numpy.typing as npt
+
+from corvalith._checks.numbers import count, finite_number, number
+
+Point = tuple[float, float, float]
+Bounds = tuple[Point, Point]
+# What the public functions accept for points, boxes and counts: tuples, lists or numpy arrays.
+PointLike: TypeAlias = "Sequence[SupportsFloat] | npt.NDArray[Any]"
+BoundsLike: TypeAlias = "Sequence[PointLike] | npt.NDArray[Any]"
+CountsLike: TypeAlias = "Sequence[SupportsIndex] | npt.NDArray[Any]"
+
+
+def voxel_size(value: object, parameter: str = "voxel_size") -> float:
+    size = number(value, parameter)
+    if not (math.isfinite(size) and size > 0.0):
+        raise ValueError(f"{parameter} must be a positive finite length in metres (such as 0.001), got {size!r}")
+    return size
+
+
+def _triple(value: object, parameter: str, what: str) -> tuple[Any, Any, Any]:
+    items = value.tolist() if isinstance(value, np.ndarray) else value
+    if isinstance(items, (str, bytes)) or not isinstance(items, Sequence):
+        raise TypeError(f"{parameter} must be {what}, not {type(value).__name__}")
+    if len(items) != 3:
+        raise ValueError(f"{parameter} must be {what}, got {len(items)} values")
+    return items[0], items[1], items[2]
+
+
+def point(value: object, parameter: str) -> Point:
+    """(x, y, z) as floats from a tuple, list or numpy array of three finite numbers."""
+    if type(value) is tuple and len(value) == 3 and all(type(v) is float and math.isfinite(v) for v in value):
+        return value  # the common case, kept cheap for per-point sampling
+    x, y, z = (finite_number(v, parameter) for v in _triple(value, parameter, "three numbers (x, y, z)"))
+    return (x, y, z)
+
+
+def optional_point(value: object, parameter: str) -> Point | None:
+    return None if value is None else point(value, parameter)
+
+
+def bounds(value: object, parameter: str = "bounds") -> Bounds:
+    """((x0, y0, z0), (x1, y1, z1)) from nested tuples, lists or a (2, 3) numpy array."""
+    corners = value.tolist() if isinstance(value, np.ndarray) else value
+    what = "two corners ((x0, y0, z0), (x1, y1, z1))"
+    if isinstance(corners, (str, bytes)) or not isinstance(corners, Sequence):
+        raise TypeError(f"{parameter} must be {what}, not {type(value).__name__}")
+    if len(corners) != 2:
+        raise ValueError(f"{parameter} must be {what}, got {len(corners)} values")
+    return point(corners[0], parameter), point(corners[1], parameter)
+
+
+def grid_size(value: object, parameter: str = "grid_size") -> tuple[int, int, int]:
+    nx, ny, nz = (count(v, parameter, minimum=1) for v in _triple(value, parameter, "three cell counts (nx, ny, nz)"))
+    return (nx, ny, nz)
