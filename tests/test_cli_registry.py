@@ -14,7 +14,7 @@ from cli_run import corvalith as run
 from cli_run import fresh, json_line, succeeded
 from corvalith import _corvalith_core as core
 from corvalith import get
-from corvalith.cli import _message
+from corvalith.cli._output import error_message
 from corvalith.get import TIERS as TIER_ORDER
 
 
@@ -170,7 +170,7 @@ def test_work_too_large_for_memory_is_one_line_too() -> None:
     result = run("bake", "Fe", "Density_kg_m3", "--bounds", "0,0,0,1,1,1", "--grid", "10000000,10000000,10000000")
     assert (result.returncode, result.stdout) == (1, "")
     assert result.stderr.startswith("corvalith: error: ") and result.stderr.count("\n") == 1
-    assert _message(MemoryError()) == "not enough memory for this work; try a coarser grid or a smaller box"
+    assert error_message(MemoryError()) == "not enough memory for this work; try a coarser grid or a smaller box"
 
 
 def test_a_reader_that_goes_away_ends_the_command_without_a_traceback() -> None:

@@ -5,7 +5,7 @@ from __future__ import annotations
 
 import os
 from dataclasses import dataclass, field
-from typing import Any, SupportsFloat
+from typing import Any, Callable, SupportsFloat
 
 from corvalith import _checks, _progress, _scheduling
 from corvalith._checks import BoundsLike, PathLike
@@ -23,6 +23,7 @@ class ExportReport:
 
 @dataclass(frozen=True)
 class _OneExport:
+    write: Callable[..., Any]
     folder: str
     suffix: str
     bounds: Any
@@ -30,37 +31,27 @@ class _OneExport:
     options: dict[str, Any]
 
     def __call__(self, name: str) -> tuple[str, Any, BaseException | None]:
-        from corvalith import export
-
         try:
             path = os.path.join(self.folder, _checks.file_stem(name) + self.suffix)
             # This export is already one piece of the batch: its own chunks run here.
             with _scheduling.serially():
-                return name, export.export(name, path, self.bounds, self.voxel_size, **self.options), None
+                return name, self.write(name, path, self.bounds, self.voxel_size, **self.options), None
         except Exception as error:
             return name, None, error
 
 
-def export_many(
+def export_each(
+    write: Callable[..., Any],
     names: Any,
     folder: PathLike,
     suffix: str,
-    bounds: BoundsLike | None = None,
-    voxel_size: SupportsFloat | None = None,
-    *,
-    progress: Progress | None = None,
-    **options: Any,
+    bounds: BoundsLike | None,
+    voxel_size: SupportsFloat | None,
+    progress: Progress | None,
+    options: dict[str, Any],
 ) -> ExportReport:
-    """Exports each entry of `names` to ``<folder>/<name><suffix>`` with :func:`export` (so
-    `suffix` chooses the format, ``".zarr"`` say, and `options` go to its writer), one entry per
-    piece of work on the current Dask scheduler, or one after another without Dask. A failing entry
-    does not stop the others: the report holds what was written and what failed, by entry.
-    `progress` hears (entries done, entries).
-
-    >>> report = export_many(["Fe", "Cu"], "volumes", ".vti", ((0, 0, 0), (0.002, 0.002, 0.002)), 0.001)
-    >>> sorted(report.written), report.failed
-    (['Cu', 'Fe'], {})
-    """
+    """Runs ``write(name, <folder>/<name><suffix>, bounds, voxel_size, **options)`` for each entry
+    of `names` as one piece of work on the current scheduler; the body of ``export.export_many``."""
     wanted = [_checks.entry_name(name) for name in ([names] if isinstance(names, str) else list(names))]
     target = _checks.path(folder, "folder")
     if not isinstance(suffix, str) or not suffix.startswith("."):
@@ -74,7 +65,7 @@ def export_many(
             report(done, len(entries))
 
     with _progress.reporting(report, len(entries), from_engine=False):
-        outcomes = _scheduling.run_all(_OneExport(target, suffix, bounds, voxel_size, options), entries, finished)
+        outcomes = _scheduling.run_all(_OneExport(write, target, suffix, bounds, voxel_size, options), entries, finished)
     result = ExportReport()
     for name, written, error in outcomes:
         if error is None:

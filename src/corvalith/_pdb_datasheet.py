@@ -80,7 +80,13 @@ def datasheet_from_pdb(path: PathLike, name: str, chain: str | None = None) -> d
 def sheet_torsions(sheet: Any) -> list[tuple[Any, Any]]:
     """The (φ, ψ) of each residue of a protein datasheet, None where the angle does not exist:
     φ at the chain's start and after each of its "chain_breaks", ψ before them and at its end
-    (the sheet holds 0.0 there)."""
+    (the sheet holds 0.0 there).
+
+    >>> from corvalith.sample import data_sheet
+    >>> angles = sheet_torsions(data_sheet("Crambin"))
+    >>> angles[0][0] is None, angles[-1][1] is None, len(angles)
+    (True, True, 46)
+    """
     residues = sheet.get("residues", sheet.get("Residues")) if isinstance(sheet, dict) else None
     if not isinstance(residues, list) or not all(isinstance(residue, dict) for residue in residues):
         raise ValueError("the datasheet has no residues with phi and psi")

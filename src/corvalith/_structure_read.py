@@ -36,7 +36,11 @@ def structure_text(path: PathLike) -> tuple[Path, str]:
 
 def is_structure_file(value: object) -> bool:
     """Whether a value that may also be a datasheet name means a file: any path object, or text
-    that ends like a structure file or names an existing file."""
+    that ends like a structure file or names an existing file.
+
+    >>> is_structure_file("1crn.cif.gz"), is_structure_file("Crambin")
+    (True, False)
+    """
     if isinstance(value, os.PathLike):
         return True
     return isinstance(value, str) and (value.lower().endswith(STRUCTURE_SUFFIXES) or Path(value).is_file())

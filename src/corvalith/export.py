@@ -19,7 +19,7 @@ from corvalith import _checks, _files, _progress, _vti
 from corvalith import _corvalith_core as core
 from corvalith import sample
 from corvalith._checks import Bounds, BoundsLike, PathLike
-from corvalith._many import ExportReport, export_many
+from corvalith._many import ExportReport, export_each
 from corvalith._progress import Progress
 from corvalith._zarr import export_zarr
 
@@ -312,3 +312,26 @@ def export(
         known = ", ".join(WRITERS)
         raise ValueError(f"unknown export suffix {suffix!r} in {_checks.path(path)!r}; pass a path ending in one of: {known}")
     return writer(name, path, bounds, voxel_size, **options)
+
+
+def export_many(
+    names: Any,
+    folder: PathLike,
+    suffix: str,
+    bounds: BoundsLike | None = None,
+    voxel_size: SupportsFloat | None = None,
+    *,
+    progress: Progress | None = None,
+    **options: Any,
+) -> ExportReport:
+    """Exports each entry of `names` to ``<folder>/<name><suffix>`` with :func:`export` (so
+    `suffix` chooses the format, ``".zarr"`` say, and `options` go to its writer), one entry per
+    piece of work on the current Dask scheduler, or one after another without Dask. A failing entry
+    does not stop the others: the report holds what was written and what failed, by entry.
+    `progress` hears (entries done, entries).
+
+    >>> report = export_many(["Fe", "Cu"], "volumes", ".vti", ((0, 0, 0), (0.002, 0.002, 0.002)), 0.001)
+    >>> sorted(report.written), report.failed
+    (['Cu', 'Fe'], {})
+    """
+    return export_each(export, names, folder, suffix, bounds, voxel_size, progress, options)

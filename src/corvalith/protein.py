@@ -14,18 +14,19 @@ import numpy.typing as npt
 from corvalith import _checks
 from corvalith import _corvalith_core as core
 from corvalith._internal_coordinates import ResidueGeometry, internal_coordinates, rebuild_backbone
-from corvalith._pdb_datasheet import datasheet_from_pdb
+from corvalith._pdb_datasheet import datasheet_from_pdb, sheet_torsions
 from corvalith._pdb_model import PdbChain, PdbResidue
 from corvalith._pdb_write import write_pdb
-from corvalith._structure_read import read_chains, read_pdb, read_structure
+from corvalith._structure_read import is_structure_file, read_chains, read_pdb, read_structure
 from corvalith._superpose import ResidueAlignment, Superposition, align_residues, superpose
 from corvalith.plot import ramachandran_plot
 
 __all__ = [
     "PdbChain", "PdbResidue", "ResidueAlignment", "ResidueGeometry", "Superposition", "align_residues",
     "build_backbone", "build_backbone_from_entry", "coordinates", "datasheet_from_pdb", "internal_coordinates",
+    "is_structure_file",
     "kabsch_rmsd", "ramachandran_plot", "ramachandran_region", "read_chains", "read_pdb", "read_structure",
-    "rebuild_backbone", "superpose", "write_pdb",
+    "rebuild_backbone", "sheet_torsions", "superpose", "write_pdb",
 ]
 
 PointsLike = Sequence[Sequence[SupportsFloat]] | npt.NDArray[Any]

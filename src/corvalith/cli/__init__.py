@@ -16,7 +16,7 @@ from corvalith import InternalFault
 from corvalith.cli import (
     _completion, _dask_commands, _material_commands, _parsing, _protein_commands, _registry_commands,
 )
-from corvalith.cli._output import Output, as_json
+from corvalith.cli._output import Output, as_json, error_message
 
 FAILURE = 1
 INTERRUPTED = 130  # the shell's status for a process ended by Ctrl-C
@@ -36,16 +36,6 @@ def build_parser() -> _parsing.Parser:
     for command in set(commands.choices.values()):
         command.set_defaults(parser=command)
     return parser
-
-
-def _message(error: BaseException) -> str:
-    if isinstance(error, KeyError) and len(error.args) == 1:
-        return str(error.args[0])  # str() of a KeyError would quote the message
-    if isinstance(error, OSError) and error.strerror and error.filename is not None:
-        return f"{error.strerror}: {os.fsdecode(error.filename)}"
-    if isinstance(error, MemoryError) and not str(error):
-        return "not enough memory for this work; try a coarser grid or a smaller box"
-    return str(error) or type(error).__name__
 
 
 def _print(output: Output, as_data: bool) -> None:
@@ -73,7 +63,7 @@ def main(argv: Sequence[str] | None = None) -> int:
         return INTERRUPTED
     except (InternalFault, Exception) as error:
         kind = "internal fault" if isinstance(error, InternalFault) else "error"
-        print(f"corvalith: {kind}: {_message(error)}", file=sys.stderr)
+        print(f"corvalith: {kind}: {error_message(error)}", file=sys.stderr)
         return FAILURE
     if output.problem is not None:
         print(f"corvalith: {output.problem}", file=sys.stderr)

@@ -9,7 +9,7 @@ from contextlib import contextmanager
 from typing import Any
 
 from corvalith.cli import _parsing
-from corvalith.cli._output import Output, ProgressBar
+from corvalith.cli._output import Output, ProgressBar, error_message
 from corvalith.export import export_many
 
 LOCAL_SCHEDULERS = ("threads", "processes")
@@ -47,8 +47,6 @@ def scheduler(choice: str | None) -> Iterator[None]:
 
 
 def export_entries(args: argparse.Namespace) -> Output:
-    from corvalith.cli import _message  # the package imports this module while it loads
-
     options: dict[str, Any] = {}
     if args.scale_m is not None:
         options["scale_m"] = args.scale_m
@@ -59,7 +57,7 @@ def export_entries(args: argparse.Namespace) -> Output:
     with scheduler(args.scheduler), ProgressBar(f"writing to {args.folder}") as bar:
         report = export_many(args.names, args.folder, args.suffix, args.bounds, args.voxel, progress=bar, **options)
     lines = [f"wrote {path}" for path in report.written.values()]
-    failed = {name: _message(error) for name, error in report.failed.items()}
+    failed = {name: error_message(error) for name, error in report.failed.items()}
     lines += [f"failed {name}: {message}" for name, message in failed.items()]
     data = {"written": report.written, "failed": failed}
     problem = f"{len(report.failed)} of {len(args.names)} entries failed" if report.failed else None

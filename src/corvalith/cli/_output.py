@@ -4,6 +4,7 @@ progress bar long work draws on a terminal."""
 from __future__ import annotations
 
 import json
+import os
 import math
 import sys
 import time
@@ -90,3 +91,14 @@ class ProgressBar:
         if not self.line_open:
             self.stream.write("\n")
         self.stream.flush()
+
+
+def error_message(error: BaseException) -> str:
+    """The one-line text the command shows for `error`."""
+    if isinstance(error, KeyError) and len(error.args) == 1:
+        return str(error.args[0])  # str() of a KeyError would quote the message
+    if isinstance(error, OSError) and error.strerror and error.filename is not None:
+        return f"{error.strerror}: {os.fsdecode(error.filename)}"
+    if isinstance(error, MemoryError) and not str(error):
+        return "not enough memory for this work; try a coarser grid or a smaller box"
+    return str(error) or type(error).__name__

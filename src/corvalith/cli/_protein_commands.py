@@ -7,8 +7,6 @@ import re
 from typing import Any
 
 from corvalith import protein
-from corvalith._pdb_datasheet import sheet_torsions
-from corvalith._structure_read import is_structure_file
 from corvalith.cli import _parsing
 from corvalith.cli._output import Output, table
 from corvalith.sample import data_sheet
@@ -103,14 +101,14 @@ def rmsd(args: argparse.Namespace) -> Output:
 def _torsions(source: str, chain: str | None) -> tuple[list[tuple[str, str]], list[tuple[Any, Any]]]:
     """Residue numbers and codes, and (φ, ψ) (None where an angle does not exist), of a structure
     file (a path ending in .pdb, .cif or .gz, or any existing file) or of a protein datasheet."""
-    if is_structure_file(source):
+    if protein.is_structure_file(source):
         read = protein.read_structure(source, chain)
         return [(residue.label, residue.code) for residue in read.residues], read.phi_psi
     if chain is not None:
         raise _parsing.UsageError("--chain applies to structure files, not to datasheets")
     residues = _residues(source)
     return ([(str(index), str(residue.get("residue", "X"))) for index, residue in enumerate(residues, start=1)],
-            sheet_torsions(data_sheet(source)))
+            protein.sheet_torsions(data_sheet(source)))
 
 
 def _shown(angle: Any) -> str:
