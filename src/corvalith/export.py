@@ -15,7 +15,7 @@ from typing import IO, Any, SupportsFloat
 import numpy as np
 import numpy.typing as npt
 
-from corvalith import _checks, _files, _progress, _vti
+from corvalith import _checks, _files, _memory, _progress, _vti
 from corvalith import _corvalith_core as core
 from corvalith import sample
 from corvalith._checks import Bounds, BoundsLike, PathLike
@@ -111,6 +111,8 @@ def export_stl(
     """
     _, box, size, scale = _volume_arguments(name, bounds, voxel_size, scale_m)
     binary = _checks.flag(binary, "binary")
+    cells = _memory.cells_of(box, size)
+    _memory.require("export_stl", _memory.stl(cells), cells)
     with _progress.reporting(_progress.callback(progress), 1):
         return core.py_export_stl(name, _checks.path(out_path, "out_path"), box, size, scale, binary)
 
@@ -130,7 +132,9 @@ def export_obj(
     >>> export_obj("Fe", "fe.obj", ((0, 0, 0), (0.002, 0.002, 0.002)), 0.001)
     ('fe.obj', 'fe.mtl')
     """
-    _, box, size, scale = _volume_arguments(name, bounds, voxel_size, scale_m)
+    sheet, box, size, scale = _volume_arguments(name, bounds, voxel_size, scale_m)
+    cells = _memory.cells_of(box, size)
+    _memory.require("export_obj", _memory.obj(cells, _memory.phase_fractions(sheet)), cells)
     with _progress.reporting(_progress.callback(progress), 1):
         return core.py_export_obj(name, _checks.path(obj_path, "obj_path"), box, size, scale)
 
@@ -155,6 +159,8 @@ def export_sdf_raw(
     _, box, size, scale = _volume_arguments(name, bounds, voxel_size, scale_m)
     if mode not in RAW_MODES:
         raise ValueError(f"unknown mode: {mode!r}; pass 'phase' or 'occupancy'")
+    cells = _memory.cells_of(box, size)
+    _memory.require("export_sdf_raw", _memory.volume_export(cells, 0), cells)
     with _progress.reporting(_progress.callback(progress), 1):
         return core.py_export_sdf_raw(name, _checks.path(out_path, "out_path"), box, size, scale, mode)
 
@@ -183,6 +189,8 @@ def export_vtk_legacy(
     wanted = _checks.property_list(properties)
     if strict and wanted is not None:
         _checks.has_properties(repr(name), wanted, _checks.sampled_properties(sheet))
+    cells = _memory.cells_of(box, size)
+    _memory.require("export_vtk_legacy", _memory.volume_export(cells, 1 if wanted is None else len(wanted)), cells)
     with _progress.reporting(_progress.callback(progress), 1):
         return core.py_export_vtk_legacy(name, _checks.path(out_path, "out_path"), box, size, wanted, scale)
 
@@ -219,6 +227,8 @@ def export_vti(
         raise ValueError(f"{PHASE_ARRAY!r} names the phase index array of a .vti file; it cannot be a property")
     # Every property is checked before the first grid is made.
     _checks.has_properties(repr(name), wanted, _checks.sampled_properties(sheet))
+    cells = _memory.cells_of(box, size)
+    _memory.require("export_vti", _memory.vti(cells, len(wanted)), cells)
     # The widest grid comes first, so that a box too large to hold is refused before anything is
     # allocated or written; the others are made one at a time while the file is written.
     ready: list[tuple[str, npt.NDArray[Any]]] = []

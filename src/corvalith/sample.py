@@ -8,7 +8,7 @@ from typing import Any, SupportsFloat
 import numpy as np
 import numpy.typing as npt
 
-from corvalith import _checks
+from corvalith import _checks, _memory
 from corvalith import _corvalith_core as core
 from corvalith import _corvalith_ext as ext
 from corvalith._checks import BoundsLike, PointLike
@@ -88,6 +88,8 @@ def property_grid(
     box = _checks.bounds(bounds)
     size = _checks.voxel_size(voxel_size)
     scale = _checks.optional_number(scale_m, "scale_m")
+    cells = _memory.cells_of(box, size)
+    _memory.require("property_grid", _memory.property_grid(cells), cells)
     try:
         return np.asarray(ext.property_grid(name, property, box, size, scale))
     except KeyError as error:
@@ -113,5 +115,7 @@ def phase_grid(
     size = _checks.voxel_size(voxel_size)
     scale = _checks.optional_number(scale_m, "scale_m")
     _checks.entry(name)
+    cells = _memory.cells_of(box, size)
+    _memory.require("phase_grid", _memory.phase_grid(cells), cells)
     grid, phases = ext.phase_grid(name, box, size, scale)
     return np.asarray(grid), phases
