@@ -4,6 +4,8 @@ Meshes and volumes cover a box ``((x0, y0, z0), (x1, y1, z1))`` in metres with c
 edge `voxel_size`; each axis gets ceil(extent / voxel_size) voxels, at least one. Every writer
 takes a str or os.PathLike for its path and returns what it wrote as str, and takes an optional
 `progress` function called with (work done, total work) as the writing advances and at its end.
+Every writer creates missing parent folders, writes through a temporary file renamed into place,
+gives a new file the permissions the umask leaves and keeps those of a file it replaces.
 """
 
 from __future__ import annotations
@@ -90,7 +92,7 @@ def export_hlsl(
     if strict and wanted is not None:
         _checks.has_properties(repr(name), wanted, _checks.shader_properties(sheet))
     with _progress.reporting(_progress.callback(progress), 1):
-        return core.py_export_hlsl(name, target, wanted)
+        return core.py_export_hlsl(name, _files.make_parents(target), wanted)
 
 
 def export_stl(
@@ -114,7 +116,7 @@ def export_stl(
     cells = _memory.cells_of(box, size)
     _memory.require("export_stl", _memory.stl(cells), cells)
     with _progress.reporting(_progress.callback(progress), 1):
-        return core.py_export_stl(name, _checks.path(out_path, "out_path"), box, size, scale, binary)
+        return core.py_export_stl(name, _files.make_parents(_checks.path(out_path, "out_path")), box, size, scale, binary)
 
 
 def export_obj(
@@ -136,7 +138,7 @@ def export_obj(
     cells = _memory.cells_of(box, size)
     _memory.require("export_obj", _memory.obj(cells, _memory.phase_fractions(sheet)), cells)
     with _progress.reporting(_progress.callback(progress), 1):
-        return core.py_export_obj(name, _checks.path(obj_path, "obj_path"), box, size, scale)
+        return core.py_export_obj(name, _files.make_parents(_checks.path(obj_path, "obj_path")), box, size, scale)
 
 
 def export_sdf_raw(
@@ -162,7 +164,7 @@ def export_sdf_raw(
     cells = _memory.cells_of(box, size)
     _memory.require("export_sdf_raw", _memory.volume_export(cells, 0), cells)
     with _progress.reporting(_progress.callback(progress), 1):
-        return core.py_export_sdf_raw(name, _checks.path(out_path, "out_path"), box, size, scale, mode)
+        return core.py_export_sdf_raw(name, _files.make_parents(_checks.path(out_path, "out_path")), box, size, scale, mode)
 
 
 def export_vtk_legacy(
@@ -192,7 +194,7 @@ def export_vtk_legacy(
     cells = _memory.cells_of(box, size)
     _memory.require("export_vtk_legacy", _memory.volume_export(cells, 1 if wanted is None else len(wanted)), cells)
     with _progress.reporting(_progress.callback(progress), 1):
-        return core.py_export_vtk_legacy(name, _checks.path(out_path, "out_path"), box, size, wanted, scale)
+        return core.py_export_vtk_legacy(name, _files.make_parents(_checks.path(out_path, "out_path")), box, size, wanted, scale)
 
 
 def export_vti(
