@@ -23,9 +23,14 @@ from typing import IO, Any
 
 def make_parents(path: str) -> str:
     """Creates the missing parent folders of `path` and returns it, for the native writers, some
-    of which refuse a missing folder. A path holding a NUL is left to the writer to refuse."""
+    of which refuse a missing folder. A folder that cannot be made (a file in the way, no
+    permission), or a path holding a NUL, is left to the writer, which then fails in its own
+    words, as every export failure does."""
     if "\0" not in path:
-        Path(path).parent.mkdir(parents=True, exist_ok=True)
+        try:
+            Path(path).parent.mkdir(parents=True, exist_ok=True)
+        except OSError:
+            pass
     return path
 
 
