@@ -14,6 +14,7 @@ import math
 import operator
 import os
 import re
+import warnings
 from collections.abc import Callable, Iterable, Mapping, Sequence
 from typing import Any, SupportsFloat, SupportsIndex, TypeAlias
 
@@ -91,6 +92,19 @@ def file_stem(name: str, parameter: str = "name") -> str:
     return name
 
 
+def saved_name(name: str, tier: str) -> str:
+    """The name to save `name` under in `tier`: an entry there whose name differs only in case
+    keeps its own name (and is replaced), with a warning saying so, so that one datasheet never
+    becomes two that a lookup ignoring case cannot tell apart."""
+    lowered = name.lower()
+    for existing in ext.entry_names(tier):
+        if existing != name and existing.lower() == lowered:
+            warnings.warn(f"{name!r} differs from the saved entry {existing!r} only in case; "
+                          f"saved as {existing!r}, replacing it", UserWarning, stacklevel=3)
+            return existing
+    return name
+
+
 def formula_counts(spec: str) -> None:
     """Refuses a braced formula with a count above the resolver's limit before it reaches the
     resolver; every other formula error is the resolver's to report."""
@@ -105,6 +119,39 @@ def formula_counts(spec: str) -> None:
                 f"formula count {count} for {name.strip()!r} is above {MAX_FORMULA_COUNT}: "
                 f"pass a count from 0 to {MAX_FORMULA_COUNT}"
             )
+
+
+def _json_files(folder: str) -> list[str]:
+    """Every file named *.json (any case) under `folder`, at any depth; links are not followed."""
+    found = []
+    for directory, _, files in os.walk(folder):
+        found += [os.path.join(directory, file) for file in files if file.lower().endswith(".json")]
+    return found
+
+
+def unread_datasheets(root: str) -> list[tuple[str, str]]:
+    """(path, reason) for each *.json file under the data folder `root` that loading never reads:
+    at the top of the root, in a folder that names no tier, or in a folder inside a tier folder.
+    (A folder that names a tier in another spelling is reported by the loader itself.)"""
+    unread = []
+    tier_list = ", ".join(TIERS)
+    for item in sorted(os.scandir(root), key=lambda item: item.name):
+        if item.is_file() and item.name.lower().endswith(".json"):
+            unread.append((item.path, f"not in a tier folder; datasheets go in <folder>/<tier>/, tiers: {tier_list}"))
+        if not item.is_dir(follow_symlinks=False):
+            continue
+        lenient = item.name.lower().rstrip("s")
+        if item.name in TIERS:
+            for nested in os.scandir(item.path):
+                if nested.is_dir(follow_symlinks=False):
+                    reason = f"in a folder inside the tier folder {item.name!r}; datasheets go directly in it"
+                    unread += [(path, reason) for path in _json_files(nested.path)]
+        elif lenient not in TIERS and lenient != "subatom":
+            close = difflib.get_close_matches(item.name.lower(), TIERS, n=1)
+            hint = f" (did you mean {close[0]!r}?)" if close else ""
+            reason = f"in the folder {item.name!r}, which names no tier{hint}; tiers: {tier_list}"
+            unread += [(path, reason) for path in _json_files(item.path)]
+    return unread
 
 
 # ---------------------------------------------------------------------------------------------
@@ -227,6 +274,37 @@ def property_list(value: object, parameter: str = "properties") -> list[str] | N
     return [property_name(item, f"each of {parameter}") for item in value]
 
 
+def pool_without_base(base: str, pool: Sequence[str]) -> None:
+    """Refuses an alloying pool that holds the base: a drawn base would take an alloying share
+    in place of the base's own."""
+    if base in pool:
+        raise ValueError(f"alloying_pool holds the base {base!r}; leave it out: the base takes the share "
+                         f"the alloying elements leave")
+
+
+def pool_lacking(pool: Sequence[str], properties: Iterable[str], has: Callable[[str], set[str]]) -> None:
+    """Warns, per target property, of the pool elements without it (`has` gives an element's
+    numeric properties): they count for nothing in its estimate."""
+    for wanted in dict.fromkeys(properties):
+        lacking = [element for element in dict.fromkeys(pool) if wanted not in has(element)]
+        if lacking:
+            warnings.warn(f"alloying elements without {wanted!r} count for nothing in its estimate: "
+                          f"{', '.join(lacking)}", UserWarning, stacklevel=3)
+
+
+def why_no_alloy(targets: Sequence[Mapping[str, Any]], values: Mapping[str, list[float]], candidates: int) -> str:
+    """The reason a search with `candidates` draws kept none: a target that no share-weighted
+    average of the elements' `values` (per property) can reach, or else too few draws."""
+    for target in targets:
+        reachable = values.get(target["property"], [])
+        low, high = target.get("min_value"), target.get("max_value")
+        if reachable and ((low is not None and max(reachable) < low) or (high is not None and min(reachable) > high)):
+            return (f"no alloy can meet the target on {target['property']!r}: the estimate, an average of the "
+                    f"element values, stays between {min(reachable)!r} and {max(reachable)!r}")
+    return (f"none of the {candidates} candidates met every target; pass a larger n_candidates, "
+            f"or wider min_value and max_value")
+
+
 # ---------------------------------------------------------------------------------------------
 # Numbers, points and grids
 
@@ -288,6 +366,17 @@ def voxel_size(value: object, parameter: str = "voxel_size") -> float:
     return size
 
 
+def scale(value: object, parameter: str = "scale_m") -> float | None:
+    """The sampling scale in metres: None for the default, else a positive finite length."""
+    if value is None:
+        return None
+    length = number(value, parameter)
+    if not (math.isfinite(length) and length > 0.0):
+        raise ValueError(f"{parameter} must be a positive finite length in metres (such as 0.001), "
+                         f"or None for the voxel size, got {length!r}")
+    return length
+
+
 def _triple(value: object, parameter: str, what: str) -> tuple[Any, Any, Any]:
     items = value.tolist() if isinstance(value, np.ndarray) else value
     if isinstance(items, (str, bytes)) or not isinstance(items, Sequence):
@@ -305,6 +394,18 @@ def point(value: object, parameter: str) -> Point:
     return (x, y, z)
 
 
+def finite_points(points: Iterable[object], parameter: str) -> None:
+    """Refuses a NaN or infinite coordinate among the first three of each point; any other
+    fault of a point is left to the function that reads it."""
+    for index, row in enumerate(points):
+        if isinstance(row, (str, bytes)) or not isinstance(row, Sequence):
+            continue
+        for value in list(row)[:3]:
+            if isinstance(value, (int, float, np.number)) and not isinstance(value, bool) and not math.isfinite(value):
+                raise ValueError(f"{parameter}[{index}] holds a NaN or infinite coordinate: {list(row)!r}; "
+                                 f"every coordinate must be a finite number")
+
+
 def optional_point(value: object, parameter: str) -> Point | None:
     return None if value is None else point(value, parameter)
 
@@ -317,7 +418,19 @@ def bounds(value: object, parameter: str = "bounds") -> Bounds:
         raise TypeError(f"{parameter} must be {what}, not {type(value).__name__}")
     if len(corners) != 2:
         raise ValueError(f"{parameter} must be {what}, got {len(corners)} values")
-    return point(corners[0], parameter), point(corners[1], parameter)
+    return ordered_corners((point(corners[0], parameter), point(corners[1], parameter)), parameter)
+
+
+def ordered_corners(box: Bounds, parameter: str = "bounds") -> Bounds:
+    """`box` when its second corner is nowhere below its first; a flat axis (equal coordinates)
+    is a slice one voxel thick. A reversed axis would be sampled as one voxel outside the box."""
+    low, high = box
+    for axis, first, second in zip("xyz", low, high, strict=True):
+        if second < first:
+            raise ValueError(f"{parameter}: the maximum corner {high!r} is below the minimum corner {low!r} "
+                             f"on the {axis} axis ({second!r} < {first!r}); pass ((x0, y0, z0), (x1, y1, z1)) "
+                             f"with x1 >= x0, y1 >= y0 and z1 >= z0")
+    return box
 
 
 def grid_size(value: object, parameter: str = "grid_size") -> tuple[int, int, int]:

@@ -42,7 +42,7 @@ def _volume_arguments(
     _checks.entry_name(name)
     box = _checks.bounds(bounds)
     size = _checks.voxel_size(voxel_size)
-    scale = _checks.optional_number(scale_m, "scale_m")
+    scale = _checks.scale(scale_m)
     return _checks.entry(name), box, size, scale
 
 

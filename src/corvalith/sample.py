@@ -41,7 +41,7 @@ def sample(
     _checks.entry_name(name)
     _checks.property_name(property)
     point = _checks.optional_point(at, "at")
-    scale = _checks.optional_number(scale_m, "scale_m")
+    scale = _checks.scale(scale_m)
     try:
         return core.py_sample(name, property, point, scale)
     except KeyError as error:
@@ -87,7 +87,7 @@ def property_grid(
     _checks.property_name(property)
     box = _checks.bounds(bounds)
     size = _checks.voxel_size(voxel_size)
-    scale = _checks.optional_number(scale_m, "scale_m")
+    scale = _checks.scale(scale_m)
     cells = _memory.cells_of(box, size)
     _memory.require("property_grid", _memory.property_grid(cells), cells)
     try:
@@ -113,7 +113,7 @@ def phase_grid(
     _checks.entry_name(name)
     box = _checks.bounds(bounds)
     size = _checks.voxel_size(voxel_size)
-    scale = _checks.optional_number(scale_m, "scale_m")
+    scale = _checks.scale(scale_m)
     _checks.entry(name)
     cells = _memory.cells_of(box, size)
     _memory.require("phase_grid", _memory.phase_grid(cells), cells)
