@@ -63,7 +63,7 @@ def test_a_replaced_file_keeps_its_permissions(tmp_path: Path, writer: str, umas
     assert {path.name: mode(path) for path in written} == {path.name: kept for path in written}
 
 
-def test_a_link_to_a_file_keeps_pointing_at_it(tmp_path: Path) -> None:
+def test_a_link_to_a_file_keeps_pointing_at_it_and_a_dangling_one_is_replaced(tmp_path: Path) -> None:
     real = tmp_path / "real.glsl"
     real.write_text("old")
     real.chmod(0o600)
@@ -71,6 +71,9 @@ def test_a_link_to_a_file_keeps_pointing_at_it(tmp_path: Path) -> None:
     export.export("Fe", tmp_path / "link.glsl")
     assert (tmp_path / "link.glsl").is_symlink() and mode(real) == 0o600
     assert real.read_text().startswith("//")
+    (tmp_path / "dangling.glsl").symlink_to(tmp_path / "missing" / "nothing.glsl")
+    export.export("Fe", tmp_path / "dangling.glsl")
+    assert not (tmp_path / "dangling.glsl").is_symlink() and not (tmp_path / "missing").exists()
 
 
 def test_threads_writing_at_once_never_see_another_umask(tmp_path: Path) -> None:

@@ -7,7 +7,7 @@ The rules every writer of the package follows, the native exporters included:
   0o666 so that the umask decides its permissions as for any new file, and the process umask is
   never changed;
 - a file that is replaced keeps its permissions, and a symbolic link to a file keeps pointing at
-  it: the file it names is replaced;
+  it: the file it names is replaced (a link that names nothing is replaced itself);
 - the temporary file is renamed over the target once complete, and removed on any failure.
 """
 
@@ -48,7 +48,8 @@ def _replace(path: str, write: Callable[[IO[Any]], object], mode: str, **options
     """Lets `write` fill a temporary file beside `path` and renames it over `path` once complete
     (see the module's rules)."""
     make_parents(path)
-    target = Path(os.path.realpath(path)) if os.path.islink(path) else Path(path)
+    # A link that names nothing is replaced by the new file.
+    target = Path(os.path.realpath(path)) if os.path.islink(path) and os.path.exists(path) else Path(path)
     try:
         kept_mode: int | None = stat.S_IMODE(os.stat(target).st_mode)
     except (FileNotFoundError, NotADirectoryError):
