@@ -50,9 +50,16 @@ def two_threads() -> float:
         for thread in threads:
             thread.join()
 
+    cpu_before = time.process_time()
     serial, _ = median_time(lambda: (grid(), grid()), RUNS)
+    cpu_middle = time.process_time()
     parallel, _ = median_time(both_at_once, RUNS)
+    cpu_after = time.process_time()
     line("two property_grid 300^3 on two threads vs one after the other", parallel, serial)
+    # On a busy machine the wall times say little; processor time per wall second above 1 shows
+    # the two threads computing at the same time.
+    print(f"processor seconds per wall second: two threads {(cpu_after - cpu_middle) / (RUNS * parallel):.2f} | "
+          f"one after the other {(cpu_middle - cpu_before) / (RUNS * serial):.2f}")
     return parallel / serial
 
 
