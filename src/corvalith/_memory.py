@@ -9,12 +9,16 @@ lines of text) are small beside them and left out.
 from __future__ import annotations
 
 import math
-import resource
 import sys
-from collections.abc import Sequence
+from collections.abc import Callable, Sequence
 from pathlib import Path
 
 from corvalith._checks import Bounds
+
+try:
+    import resource
+except ImportError:  # Windows: no address-space limit to read
+    resource = None  # type: ignore[assignment]
 
 Cells = tuple[int, int, int]
 
@@ -38,29 +42,25 @@ def _count(voxels: float) -> int:
     return max(1, math.ceil(voxels)) if math.isfinite(voxels) else 2**64
 
 
-def _limit_headroom(limit: int, used: int) -> int | None:
-    return None if limit == resource.RLIM_INFINITY else max(0, limit - used)
-
-
-def _status_bytes(field: str) -> int:
-    """A size line of /proc/self/status (in kB there), in bytes; 0 when absent."""
+def _kib_line(path: str, field: str) -> int | None:
+    """The "<field>: <n> kB" line of a /proc file, in bytes; None when the system has none."""
     try:
-        for line in Path("/proc/self/status").read_text().splitlines():
+        for line in Path(path).read_text().splitlines():
             if line.startswith(field + ":"):
-                return int(line.split()[1]) * 1024
-    except OSError:
-        pass
-    return 0
-
-
-def _meminfo_available() -> int | None:
-    try:
-        for line in Path("/proc/meminfo").read_text().splitlines():
-            if line.startswith("MemAvailable:"):
                 return int(line.split()[1]) * 1024
     except (OSError, ValueError, IndexError):
         pass
     return None
+
+
+def _address_space_headroom() -> int | None:
+    """What the address-space limit still allows: the limit less the process's virtual size."""
+    if resource is None:
+        return None
+    limit, _ = resource.getrlimit(resource.RLIMIT_AS)
+    if limit == resource.RLIM_INFINITY:
+        return None
+    return max(0, limit - (_kib_line("/proc/self/status", "VmSize") or 0))
 
 
 def _cgroup_headroom() -> int | None:
@@ -75,22 +75,16 @@ def _cgroup_headroom() -> int | None:
         folder = Path("/sys/fs/cgroup") / line[3:].lstrip("/")
         try:
             limit = (folder / "memory.max").read_text().strip()
-            current = int((folder / "memory.current").read_text())
+            return None if limit == "max" else max(0, int(limit) - int((folder / "memory.current").read_text()))
         except (OSError, ValueError):
             return None
-        return None if limit == "max" else max(0, int(limit) - current)
     return None
 
 
 def available() -> int | None:
     """The bytes the process can still allocate: the least of the system's available memory,
     the address-space limit's headroom and the cgroup's; None when nothing says."""
-    address_space, _ = resource.getrlimit(resource.RLIMIT_AS)
-    bounds = [
-        _meminfo_available(),
-        _limit_headroom(address_space, _status_bytes("VmSize")),
-        _cgroup_headroom(),
-    ]
+    bounds = [_kib_line("/proc/meminfo", "MemAvailable"), _address_space_headroom(), _cgroup_headroom()]
     known = [value for value in bounds if value is not None]
     return min(known) if known else None
 
@@ -101,6 +95,12 @@ def require(operation: str, needed: int, cells: Sequence[int]) -> None:
     if free is not None and needed > free:
         shape = "x".join(str(count) for count in cells)
         raise MemoryError(f"{operation}: needs {needed} bytes for {shape} cells, {free} bytes available")
+
+
+def check_grid(operation: str, box: Bounds, voxel_size: float, estimate: Callable[[Cells], int]) -> None:
+    """`require` for an operation over the voxels of `box`, needing `estimate(cells)` bytes."""
+    cells = cells_of(box, voxel_size)
+    require(operation, estimate(cells), cells)
 
 
 def _volume(cells: Cells) -> int:

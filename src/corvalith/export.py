@@ -113,8 +113,7 @@ def export_stl(
     """
     _, box, size, scale = _volume_arguments(name, bounds, voxel_size, scale_m)
     binary = _checks.flag(binary, "binary")
-    cells = _memory.cells_of(box, size)
-    _memory.require("export_stl", _memory.stl(cells), cells)
+    _memory.check_grid("export_stl", box, size, _memory.stl)
     with _progress.reporting(_progress.callback(progress), 1):
         return core.py_export_stl(name, _files.make_parents(_checks.path(out_path, "out_path")), box, size, scale, binary)
 
@@ -135,8 +134,7 @@ def export_obj(
     ('fe.obj', 'fe.mtl')
     """
     sheet, box, size, scale = _volume_arguments(name, bounds, voxel_size, scale_m)
-    cells = _memory.cells_of(box, size)
-    _memory.require("export_obj", _memory.obj(cells, _memory.phase_fractions(sheet)), cells)
+    _memory.check_grid("export_obj", box, size, lambda cells: _memory.obj(cells, _memory.phase_fractions(sheet)))
     with _progress.reporting(_progress.callback(progress), 1):
         return core.py_export_obj(name, _files.make_parents(_checks.path(obj_path, "obj_path")), box, size, scale)
 
@@ -161,8 +159,7 @@ def export_sdf_raw(
     _, box, size, scale = _volume_arguments(name, bounds, voxel_size, scale_m)
     if mode not in RAW_MODES:
         raise ValueError(f"unknown mode: {mode!r}; pass 'phase' or 'occupancy'")
-    cells = _memory.cells_of(box, size)
-    _memory.require("export_sdf_raw", _memory.volume_export(cells, 0), cells)
+    _memory.check_grid("export_sdf_raw", box, size, lambda cells: _memory.volume_export(cells, 0))
     with _progress.reporting(_progress.callback(progress), 1):
         return core.py_export_sdf_raw(name, _files.make_parents(_checks.path(out_path, "out_path")), box, size, scale, mode)
 
@@ -191,8 +188,8 @@ def export_vtk_legacy(
     wanted = _checks.property_list(properties)
     if strict and wanted is not None:
         _checks.has_properties(repr(name), wanted, _checks.sampled_properties(sheet))
-    cells = _memory.cells_of(box, size)
-    _memory.require("export_vtk_legacy", _memory.volume_export(cells, 1 if wanted is None else len(wanted)), cells)
+    property_arrays = 1 if wanted is None else len(wanted)
+    _memory.check_grid("export_vtk_legacy", box, size, lambda cells: _memory.volume_export(cells, property_arrays))
     with _progress.reporting(_progress.callback(progress), 1):
         return core.py_export_vtk_legacy(name, _files.make_parents(_checks.path(out_path, "out_path")), box, size, wanted, scale)
 
@@ -229,8 +226,7 @@ def export_vti(
         raise ValueError(f"{PHASE_ARRAY!r} names the phase index array of a .vti file; it cannot be a property")
     # Every property is checked before the first grid is made.
     _checks.has_properties(repr(name), wanted, _checks.sampled_properties(sheet))
-    cells = _memory.cells_of(box, size)
-    _memory.require("export_vti", _memory.vti(cells, len(wanted)), cells)
+    _memory.check_grid("export_vti", box, size, lambda cells: _memory.vti(cells, len(wanted)))
     # The widest grid comes first, so that a box too large to hold is refused before anything is
     # allocated or written; the others are made one at a time while the file is written.
     ready: list[tuple[str, npt.NDArray[Any]]] = []

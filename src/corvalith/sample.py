@@ -88,8 +88,7 @@ def property_grid(
     box = _checks.bounds(bounds)
     size = _checks.voxel_size(voxel_size)
     scale = _checks.scale(scale_m)
-    cells = _memory.cells_of(box, size)
-    _memory.require("property_grid", _memory.property_grid(cells), cells)
+    _memory.check_grid("property_grid", box, size, _memory.property_grid)
     try:
         return np.asarray(ext.property_grid(name, property, box, size, scale))
     except KeyError as error:
@@ -115,7 +114,6 @@ def phase_grid(
     size = _checks.voxel_size(voxel_size)
     scale = _checks.scale(scale_m)
     _checks.entry(name)
-    cells = _memory.cells_of(box, size)
-    _memory.require("phase_grid", _memory.phase_grid(cells), cells)
+    _memory.check_grid("phase_grid", box, size, _memory.phase_grid)
     grid, phases = ext.phase_grid(name, box, size, scale)
     return np.asarray(grid), phases
