@@ -71,11 +71,12 @@ def test_leaving_a_call_puts_back_the_callback_set_before() -> None:
     assert ext.set_progress(outer) is None
     try:
         with _progress.reporting(inner, 1):
-            assert ext.set_progress(None) is not None  # the forwarder of `inner`
-            ext.set_progress(outer)
-        assert ext.set_progress(outer) is outer
-    finally:
+            forwarder = ext.set_progress(None)  # what passes the engine's reports on to `inner`
+            assert forwarder not in (None, outer)
+            ext.set_progress(forwarder)
         assert ext.set_progress(None) is outer
+    finally:
+        ext.set_progress(None)
 
 
 def wakeups_while(action: Callable[[], object]) -> int:
