@@ -2,7 +2,8 @@
 
 - Progress: an OBJ export of a two-phase material with a callback that sleeps 5 ms on every
   report, beside the same export without a callback (anchor). The engine waits many times as
-  long as the callback took before it reports again, so the ratio stays near 1.
+  long as the callback took before it reports again, so the ratio stays near 1 (the goal is at
+  most 1.10), and the processor time of the work is unchanged.
 - Two threads, each computing property_grid of the same size, beside computing both grids one
   after the other on one thread (anchor): the companion module releases the interpreter lock
   for the engine's work, so on two free cores the ratio is about 0.5.
@@ -21,7 +22,7 @@ from timing import median_time
 
 NAME = "Boral (65% Al-35% B4C)"
 CUBE = ((0.0, 0.0, 0.0), (1.0, 1.0, 1.0))
-RUNS = 3
+RUNS = 5
 
 
 def line(label: str, ours: float, anchor: float) -> None:
@@ -33,9 +34,15 @@ def progress_cost(directory: Path) -> float:
         time.sleep(0.005)
 
     target = directory / "boral.obj"
+    cpu_before = time.process_time()
     plain, _ = median_time(lambda: export.export_obj(NAME, target, CUBE, 1 / 160), RUNS)
+    cpu_middle = time.process_time()
     with_callback, _ = median_time(lambda: export.export_obj(NAME, target, CUBE, 1 / 160, progress=slow), RUNS)
+    cpu_after = time.process_time()
     line("OBJ export 160^3 with a 5 ms callback vs none", with_callback, plain)
+    # The processor time of the work alone, which a busy machine does not blur: the sleeping
+    # callback should leave it unchanged.
+    line("  processor time of the same", (cpu_after - cpu_middle) / RUNS, (cpu_middle - cpu_before) / RUNS)
     return with_callback / plain
 
 
