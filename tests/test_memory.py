@@ -43,6 +43,22 @@ def test_a_bake_too_large_is_refused_from_the_shell_within_the_limit() -> None:
     assert re.fullmatch("corvalith: error: " + REFUSAL, result.stderr.strip())
 
 
+def test_the_companion_module_refuses_grids_too_large_within_the_limit() -> None:
+    result = run_limited(
+        "from corvalith import _corvalith_ext as ext\n"
+        "for call in (lambda: ext.property_grid('Fe', 'Density_kg_m3', ((0, 0, 0), (1, 1, 1)), 0.001),\n"
+        "             lambda: ext.phase_grid('Fe', ((0, 0, 0), (1, 1, 1)), 0.001)):\n"
+        "    try:\n"
+        "        call()\n"
+        "    except MemoryError as error:\n"
+        "        print(error)\n"
+    )
+    assert result.returncode == 0, result.stderr
+    first, second = result.stdout.splitlines()
+    assert re.fullmatch(r"property_grid: needs 8000000000 bytes for 1000x1000x1000 cells, \d+ bytes available", first)
+    assert re.fullmatch(r"phase_grid: needs 4000000000 bytes for 1000x1000x1000 cells, \d+ bytes available", second)
+
+
 def test_the_address_space_limit_bounds_what_is_available() -> None:
     result = run_limited("from corvalith import _memory\nprint(_memory.available())\n")
     assert result.returncode == 0, result.stderr

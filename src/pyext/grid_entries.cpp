@@ -5,6 +5,7 @@
 #include "core/sample/grid_arrays.hpp"
 #include "pyext/entries.hpp"
 #include "pyext/grid_object.hpp"
+#include "pyext/memory_check.hpp"
 #include "pyfacade/binder.hpp"
 #include "pyfacade/entries.hpp"
 #include "pyfacade/errors.hpp"
@@ -31,6 +32,9 @@ CORVALITH_FASTCALL(property_grid) {
                                      scale_m)) {
             return nullptr;
         }
+        if (voxel_size > 0 && !grid_memory_suffices("property_grid", sample::grid_dims(bounds, voxel_size), sizeof(double))) {
+            return nullptr;
+        }
         Result<std::vector<double>> values = facade::without_interpreter_lock(
             [&] { return sample::property_grid(name, property, bounds, voxel_size, scale_m); });
         if (!values) return facade::raise_failure(values.failure());
@@ -48,6 +52,10 @@ CORVALITH_FASTCALL(phase_grid) {
         double voxel_size = 0;
         std::optional<double> scale_m;
         if (!facade::parse_arguments(PHASE_GRID, args, nargs, kwnames, name, bounds, voxel_size, scale_m)) {
+            return nullptr;
+        }
+        if (voxel_size > 0 &&
+            !grid_memory_suffices("phase_grid", sample::grid_dims(bounds, voxel_size), sizeof(std::int32_t))) {
             return nullptr;
         }
         Result<sample::PhaseMap> map = facade::without_interpreter_lock(
