@@ -11,14 +11,9 @@ from __future__ import annotations
 import math
 import sys
 from collections.abc import Callable, Sequence
-from pathlib import Path
 
+from corvalith import _corvalith_ext as ext
 from corvalith._checks import Bounds
-
-try:
-    import resource
-except ImportError:  # Windows: no address-space limit to read
-    resource = None  # type: ignore[assignment]
 
 Cells = tuple[int, int, int]
 
@@ -42,51 +37,10 @@ def _count(voxels: float) -> int:
     return max(1, math.ceil(voxels)) if math.isfinite(voxels) else 2**64
 
 
-def _kib_line(path: str, field: str) -> int | None:
-    """The "<field>: <n> kB" line of a /proc file, in bytes; None when the system has none."""
-    try:
-        for line in Path(path).read_text().splitlines():
-            if line.startswith(field + ":"):
-                return int(line.split()[1]) * 1024
-    except (OSError, ValueError, IndexError):
-        pass
-    return None
-
-
-def _address_space_headroom() -> int | None:
-    """What the address-space limit still allows: the limit less the process's virtual size."""
-    if resource is None:
-        return None
-    limit, _ = resource.getrlimit(resource.RLIMIT_AS)
-    if limit == resource.RLIM_INFINITY:
-        return None
-    return max(0, limit - (_kib_line("/proc/self/status", "VmSize") or 0))
-
-
-def _cgroup_headroom() -> int | None:
-    """What the process's cgroup (v2) may still charge: memory.max less memory.current."""
-    try:
-        lines = Path("/proc/self/cgroup").read_text().splitlines()
-    except OSError:
-        return None
-    for line in lines:
-        if not line.startswith("0::"):
-            continue
-        folder = Path("/sys/fs/cgroup") / line[3:].lstrip("/")
-        try:
-            limit = (folder / "memory.max").read_text().strip()
-            return None if limit == "max" else max(0, int(limit) - int((folder / "memory.current").read_text()))
-        except (OSError, ValueError):
-            return None
-    return None
-
-
 def available() -> int | None:
     """The bytes the process can still allocate: the least of the system's available memory,
     the address-space limit's headroom and the cgroup's; None when nothing says."""
-    bounds = [_kib_line("/proc/meminfo", "MemAvailable"), _address_space_headroom(), _cgroup_headroom()]
-    known = [value for value in bounds if value is not None]
-    return min(known) if known else None
+    return ext.available_memory()
 
 
 def require(operation: str, needed: int, cells: Sequence[int]) -> None:

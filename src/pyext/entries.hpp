@@ -14,5 +14,7 @@ extern PyMethodDef property_grid_def;
 extern PyMethodDef phase_grid_def;
 // progress_entries.cpp
 extern PyMethodDef set_progress_def;
+// memory_entries.cpp
+extern PyMethodDef available_memory_def;
 
 }  // namespace corvalith::ext
