@@ -4,6 +4,7 @@ to what the operation really takes."""
 
 from __future__ import annotations
 
+import os
 import re
 import subprocess
 import sys
@@ -17,10 +18,17 @@ LIMITED = f"import resource\nresource.setrlimit(resource.RLIMIT_AS, ({LIMIT}, {L
 REFUSAL = r"bake_fourier: needs 156296000000 bytes for 1000x1000x1000 cells, (\d+) bytes available"
 
 
+# AddressSanitizer (make test-asan) reserves terabytes of address space for its shadow memory
+# before any code runs, and pads every allocation: no address-space limit or peak size holds there.
+LIMITS_HOLD = pytest.mark.skipif("libasan" in os.environ.get("LD_PRELOAD", ""),
+                                 reason="AddressSanitizer's own address space defeats RLIMIT_AS")
+
+
 def run_limited(code: str) -> subprocess.CompletedProcess[str]:
     return subprocess.run([sys.executable, "-c", LIMITED + code], capture_output=True, text=True, timeout=300)
 
 
+@LIMITS_HOLD
 def test_a_bake_too_large_is_refused_from_python_within_the_limit() -> None:
     result = run_limited(
         "from corvalith import fourier\n"
@@ -34,6 +42,7 @@ def test_a_bake_too_large_is_refused_from_python_within_the_limit() -> None:
     assert 0 < available <= LIMIT
 
 
+@LIMITS_HOLD
 def test_a_bake_too_large_is_refused_from_the_shell_within_the_limit() -> None:
     result = run_limited(
         "import sys\nfrom corvalith.cli import main\n"
@@ -43,6 +52,7 @@ def test_a_bake_too_large_is_refused_from_the_shell_within_the_limit() -> None:
     assert re.fullmatch("corvalith: error: " + REFUSAL, result.stderr.strip())
 
 
+@LIMITS_HOLD
 def test_the_companion_module_refuses_grids_too_large_within_the_limit() -> None:
     result = run_limited(
         "from corvalith import _corvalith_ext as ext\n"
@@ -59,6 +69,7 @@ def test_the_companion_module_refuses_grids_too_large_within_the_limit() -> None
     assert re.fullmatch(r"phase_grid: needs 4000000000 bytes for 1000x1000x1000 cells, \d+ bytes available", second)
 
 
+@LIMITS_HOLD
 def test_the_address_space_limit_bounds_what_is_available() -> None:
     result = run_limited("from corvalith import _memory\nprint(_memory.available())\n")
     assert result.returncode == 0, result.stderr
@@ -102,6 +113,7 @@ print(estimate / peak)
 """
 
 
+@LIMITS_HOLD
 @pytest.mark.parametrize("name, operation, n", [
     ("Fe", "bake", 96),
     ("Fe", "obj", 160),
