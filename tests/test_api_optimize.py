@@ -30,7 +30,12 @@ DENSITY = {"property": "Density_kg_m3", "min_value": 7000.0, "max_value": 8000.0
 def test_optimize_alloy_returns_what_the_twin_returns(
     targets: list[dict[str, Any]], kwargs: dict[str, Any], twin_args: tuple[Any, ...]
 ) -> None:
-    assert optimize_alloy(targets, **kwargs) == core.py_optimize_alloy(targets, *twin_args)
+    twin = core.py_optimize_alloy(targets, *twin_args)
+    if twin or kwargs.get("n_candidates") == 0:
+        assert optimize_alloy(targets, **kwargs) == twin
+    else:  # an empty search also says why
+        with pytest.warns(UserWarning):
+            assert optimize_alloy(targets, **kwargs) == twin
 
 
 def test_optimize_alloy_takes_numpy_values_and_mappings() -> None:

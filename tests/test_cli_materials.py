@@ -135,4 +135,5 @@ def test_alloy_search_ranks_the_same_candidates_as_the_library() -> None:
 
 def test_alloy_search_that_finds_nothing_says_so() -> None:
     result = run("alloy", "--target", "Density_kg_m3>=1e9", "-n", "20", "--seed", "1")
-    assert succeeded(result) == "no candidate met every target; widen the targets or draw more candidates with -n\n"
+    assert succeeded(result) == ("no alloy can meet the target on 'Density_kg_m3': the estimate, an average of the "
+                                 "element values, stays between 2330.0 and 10220.0\n")

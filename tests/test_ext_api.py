@@ -16,7 +16,7 @@ import pytest
 
 import corvalith._corvalith_core as core
 from corvalith import export as ex
-from corvalith import get, sample
+from corvalith import _memory, get, sample
 
 MIX = "ExtApi Mix"
 BOX = ((-0.002, 0.0, 0.001), (0.003, 0.003, 0.003))  # 5 x 3 x 2 voxels of 1 mm
@@ -169,10 +169,11 @@ def test_grids_take_lists_and_arrays_and_are_views_of_the_native_grids() -> None
     (lambda: sample.property_grid(MIX, "Hardness", BOX, float("inf")), ValueError,
      "voxel_size must be a positive finite length in metres (such as 0.001), got inf"),
     (lambda: sample.phase_grid(MIX, ((0, 0, 0), (1e6, 1e6, 1e6)), 1e-3), MemoryError,
-     "phase_grid: a grid of 1000000000 x 1000000000 x 1000000000 voxels cannot be held in memory "
-     "(more than 18446744073709551615 bytes)"),
+     "phase_grid: needs 4000000000000000000000000000 bytes for 1000000000x1000000000x1000000000 cells, "
+     "1000000000 bytes available"),
 ])
-def test_grid_failures_say_what_to_pass(call, exception, message) -> None:
+def test_grid_failures_say_what_to_pass(call, exception, message, monkeypatch: pytest.MonkeyPatch) -> None:
+    monkeypatch.setattr(_memory, "available", lambda: 10**9)
     with pytest.raises(exception) as caught:
         call()
     assert caught.value.args == (message,)

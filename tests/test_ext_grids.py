@@ -6,7 +6,7 @@ from __future__ import annotations
 
 import json
 import gc
-import os
+import re
 from pathlib import Path
 
 import numpy
@@ -155,26 +155,23 @@ def test_bad_requests_fail_instead_of_returning_zeros(call, exception, message) 
     assert caught.value.args == (message,)
 
 
-INSTALLED = os.sysconf("SC_PHYS_PAGES") * os.sysconf("SC_PAGE_SIZE")
 HUGE = ((0.0, 0.0, 0.0), (1e6, 1e6, 1e6))  # 10^18 voxels of 1 m
 BEYOND = ((0.0, 0.0, 0.0), (1e7, 1e7, 1e7))  # 10^21 voxels: more bytes than 64 bits count
 
 
-@pytest.mark.parametrize("call, message", [
+@pytest.mark.parametrize("call, pattern", [
     (lambda: ext.property_grid(STEEL, "Density_kg_m3", HUGE, 1.0),
-     "property_grid: a grid of 1000000 x 1000000 x 1000000 voxels cannot be held in memory "
-     f"(8000000000000000000 bytes needed, {INSTALLED} bytes installed)"),
+     r"property_grid: needs 8000000000000000000 bytes for 1000000x1000000x1000000 cells, \d+ bytes available"),
     (lambda: ext.phase_grid(STEEL, HUGE, 1.0),
-     "phase_grid: a grid of 1000000 x 1000000 x 1000000 voxels cannot be held in memory "
-     f"(4000000000000000000 bytes needed, {INSTALLED} bytes installed)"),
-    (lambda: ext.phase_grid(MIX, BEYOND, 1.0),
+     r"phase_grid: needs 4000000000000000000 bytes for 1000000x1000000x1000000 cells, \d+ bytes available"),
+    (lambda: ext.phase_grid(MIX, BEYOND, 1.0), re.escape(
      "phase_grid: a grid of 10000000 x 10000000 x 10000000 voxels cannot be held in memory "
-     "(more than 18446744073709551615 bytes)"),
-    (lambda: ext.property_grid("ExtGrid Nothing", "D", BEYOND, 1.0),
+     "(more than 18446744073709551615 bytes)")),
+    (lambda: ext.property_grid("ExtGrid Nothing", "D", BEYOND, 1.0), re.escape(
      "property_grid: a grid of 10000000 x 10000000 x 10000000 voxels cannot be held in memory "
-     "(more than 18446744073709551615 bytes)"),
+     "(more than 18446744073709551615 bytes)")),
 ])
-def test_grids_too_large_to_hold_are_refused_with_their_voxel_counts(call, message) -> None:
+def test_grids_too_large_to_hold_are_refused_with_their_voxel_counts(call, pattern) -> None:
     with pytest.raises(MemoryError) as caught:
         call()
-    assert str(caught.value) == message
+    assert re.fullmatch(pattern, str(caught.value))

@@ -1,28 +1,65 @@
-"""Files written whole: a reader never sees half a file, and a failed write keeps the old one."""
+"""Files written whole: a reader never sees half a file, and a failed write keeps the old one.
+
+The rules every writer of the package follows, the native exporters included:
+
+- a missing parent folder is created (with the permissions the umask leaves);
+- the content goes to a new temporary file in the target's folder, created exclusively with mode
+  0o666 so that the umask decides its permissions as for any new file, and the process umask is
+  never changed;
+- a file that is replaced keeps its permissions, and a symbolic link to a file keeps pointing at
+  it: the file it names is replaced (a link that names nothing is replaced itself);
+- the temporary file is renamed over the target once complete, and removed on any failure.
+"""
 
 from __future__ import annotations
 
 import os
-import tempfile
+import secrets
+import stat
 from collections.abc import Callable
 from pathlib import Path
 from typing import IO, Any
 
-# mkstemp creates owner-only files; the finished file gets the usual permissions instead.
-_UMASK = os.umask(0)
-os.umask(_UMASK)
+
+def make_parents(path: str) -> str:
+    """Creates the missing parent folders of `path` and returns it, for the native writers, some
+    of which refuse a missing folder. A folder that cannot be made (a file in the way, no
+    permission), or a path holding a NUL, is left to the writer, which then fails in its own
+    words, as every export failure does."""
+    if "\0" not in path:
+        try:
+            Path(path).parent.mkdir(parents=True, exist_ok=True)
+        except OSError:
+            pass
+    return path
+
+
+def _open_temporary(target: Path) -> tuple[int, str]:
+    flags = os.O_WRONLY | os.O_CREAT | os.O_EXCL | getattr(os, "O_CLOEXEC", 0) | getattr(os, "O_BINARY", 0)
+    while True:
+        temporary = str(target.parent / f".{target.name[:200]}.{secrets.token_hex(8)}.tmp")
+        try:
+            return os.open(temporary, flags, 0o666), temporary
+        except FileExistsError:
+            continue
 
 
 def _replace(path: str, write: Callable[[IO[Any]], object], mode: str, **options: Any) -> str:
-    """Creates missing parent folders of `path`, lets `write` fill a temporary file in the same
-    folder, and renames it over `path` once complete; on any failure removes it."""
-    target = Path(path)
-    target.parent.mkdir(parents=True, exist_ok=True)
-    handle, temporary = tempfile.mkstemp(dir=target.parent, prefix=f".{target.name}.", suffix=".tmp")
+    """Lets `write` fill a temporary file beside `path` and renames it over `path` once complete
+    (see the module's rules)."""
+    make_parents(path)
+    # A link that names nothing is replaced by the new file.
+    target = Path(os.path.realpath(path)) if os.path.islink(path) and os.path.exists(path) else Path(path)
+    try:
+        kept_mode: int | None = stat.S_IMODE(os.stat(target).st_mode)
+    except (FileNotFoundError, NotADirectoryError):
+        kept_mode = None
+    handle, temporary = _open_temporary(target)
     try:
         with os.fdopen(handle, mode, **options) as stream:
+            if kept_mode is not None:
+                os.fchmod(stream.fileno(), kept_mode)
             write(stream)
-        os.chmod(temporary, 0o666 & ~_UMASK)
         os.replace(temporary, target)
     except BaseException:
         Path(temporary).unlink(missing_ok=True)

@@ -37,11 +37,12 @@ def reporting(progress: Progress | None, total: int, *, from_engine: bool = True
         progress(done, whole)
 
     progress(0, total)
-    if from_engine:
-        ext.set_progress(forward)
+    # The engine's slot is the calling thread's own; whatever an enclosing call set there is put
+    # back on the way out.
+    previous = ext.set_progress(forward) if from_engine else None
     try:
         yield
     finally:
         if from_engine:
-            ext.set_progress(None)
+            ext.set_progress(previous)
     progress(latest_total[0], latest_total[0])

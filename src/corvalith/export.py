@@ -4,6 +4,8 @@ Meshes and volumes cover a box ``((x0, y0, z0), (x1, y1, z1))`` in metres with c
 edge `voxel_size`; each axis gets ceil(extent / voxel_size) voxels, at least one. Every writer
 takes a str or os.PathLike for its path and returns what it wrote as str, and takes an optional
 `progress` function called with (work done, total work) as the writing advances and at its end.
+Every writer creates missing parent folders, writes through a temporary file renamed into place,
+gives a new file the permissions the umask leaves and keeps those of a file it replaces.
 """
 
 from __future__ import annotations
@@ -15,7 +17,7 @@ from typing import IO, Any, SupportsFloat
 import numpy as np
 import numpy.typing as npt
 
-from corvalith import _checks, _files, _progress, _vti
+from corvalith import _checks, _files, _memory, _progress, _vti
 from corvalith import _corvalith_core as core
 from corvalith import sample
 from corvalith._checks import Bounds, BoundsLike, PathLike
@@ -42,7 +44,7 @@ def _volume_arguments(
     _checks.entry_name(name)
     box = _checks.bounds(bounds)
     size = _checks.voxel_size(voxel_size)
-    scale = _checks.optional_number(scale_m, "scale_m")
+    scale = _checks.scale(scale_m)
     return _checks.entry(name), box, size, scale
 
 
@@ -92,7 +94,7 @@ def export_hlsl(
     if strict and wanted is not None:
         _checks.has_properties(repr(name), wanted, _checks.shader_properties(sheet))
     with _progress.reporting(_progress.callback(progress), 1):
-        return core.py_export_hlsl(name, target, wanted)
+        return core.py_export_hlsl(name, _files.make_parents(target), wanted)
 
 
 def export_stl(
@@ -113,8 +115,9 @@ def export_stl(
     """
     _, box, size, scale = _volume_arguments(name, bounds, voxel_size, scale_m)
     binary = _checks.flag(binary, "binary")
+    _memory.check_grid("export_stl", box, size, _memory.stl)
     with _progress.reporting(_progress.callback(progress), 1):
-        return core.py_export_stl(name, _checks.path(out_path, "out_path"), box, size, scale, binary)
+        return core.py_export_stl(name, _files.make_parents(_checks.path(out_path, "out_path")), box, size, scale, binary)
 
 
 def export_obj(
@@ -132,9 +135,10 @@ def export_obj(
     >>> export_obj("Fe", "fe.obj", ((0, 0, 0), (0.002, 0.002, 0.002)), 0.001)
     ('fe.obj', 'fe.mtl')
     """
-    _, box, size, scale = _volume_arguments(name, bounds, voxel_size, scale_m)
+    sheet, box, size, scale = _volume_arguments(name, bounds, voxel_size, scale_m)
+    _memory.check_grid("export_obj", box, size, lambda cells: _memory.obj(cells, _memory.phase_fractions(sheet)))
     with _progress.reporting(_progress.callback(progress), 1):
-        return core.py_export_obj(name, _checks.path(obj_path, "obj_path"), box, size, scale)
+        return core.py_export_obj(name, _files.make_parents(_checks.path(obj_path, "obj_path")), box, size, scale)
 
 
 def export_sdf_raw(
@@ -157,8 +161,9 @@ def export_sdf_raw(
     _, box, size, scale = _volume_arguments(name, bounds, voxel_size, scale_m)
     if mode not in RAW_MODES:
         raise ValueError(f"unknown mode: {mode!r}; pass 'phase' or 'occupancy'")
+    _memory.check_grid("export_sdf_raw", box, size, lambda cells: _memory.volume_export(cells, 0))
     with _progress.reporting(_progress.callback(progress), 1):
-        return core.py_export_sdf_raw(name, _checks.path(out_path, "out_path"), box, size, scale, mode)
+        return core.py_export_sdf_raw(name, _files.make_parents(_checks.path(out_path, "out_path")), box, size, scale, mode)
 
 
 def export_vtk_legacy(
@@ -185,8 +190,10 @@ def export_vtk_legacy(
     wanted = _checks.property_list(properties)
     if strict and wanted is not None:
         _checks.has_properties(repr(name), wanted, _checks.sampled_properties(sheet))
+    property_arrays = 1 if wanted is None else len(wanted)
+    _memory.check_grid("export_vtk_legacy", box, size, lambda cells: _memory.volume_export(cells, property_arrays))
     with _progress.reporting(_progress.callback(progress), 1):
-        return core.py_export_vtk_legacy(name, _checks.path(out_path, "out_path"), box, size, wanted, scale)
+        return core.py_export_vtk_legacy(name, _files.make_parents(_checks.path(out_path, "out_path")), box, size, wanted, scale)
 
 
 def export_vti(
@@ -221,6 +228,7 @@ def export_vti(
         raise ValueError(f"{PHASE_ARRAY!r} names the phase index array of a .vti file; it cannot be a property")
     # Every property is checked before the first grid is made.
     _checks.has_properties(repr(name), wanted, _checks.sampled_properties(sheet))
+    _memory.check_grid("export_vti", box, size, lambda cells: _memory.vti(cells, len(wanted)))
     # The widest grid comes first, so that a box too large to hold is refused before anything is
     # allocated or written; the others are made one at a time while the file is written.
     ready: list[tuple[str, npt.NDArray[Any]]] = []

@@ -10,7 +10,7 @@ from typing import Any, SupportsFloat
 import numpy as np
 import numpy.typing as npt
 
-from corvalith import _checks, _files, _progress
+from corvalith import _checks, _files, _memory, _progress
 from corvalith import _corvalith_core as core
 from corvalith._checks import BoundsLike, CountsLike, PathLike
 from corvalith._progress import Progress
@@ -65,6 +65,7 @@ def bake_fourier(
     sheet = _checks.entry(entry_name)
     if strict:
         _checks.has_properties(repr(entry_name), [property], _checks.sampled_properties(sheet))
+    _memory.require("bake_fourier", _memory.bake(cells), cells)
     report = _progress.callback(progress)
     with _progress.reporting(report, cells[0] * cells[1] * cells[2]):
         return core.py_bake_fourier(entry_name, property, box, cells, threshold)

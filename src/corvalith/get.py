@@ -80,7 +80,8 @@ def Save(name: str, data: Any, tier: str, persist_to: PathLike | None = None) ->
     `persist_to`, a data folder, the datasheet is also written to ``<persist_to>/<tier>/<name>.json``
     (through a temporary file renamed over it, so a reader never sees half of it), where
     :func:`load` or ``CORVALITH_DATA`` find it in a later process. Should that write fail, the
-    entry stays stored in this process and the OSError is raised.
+    entry stays stored in this process and the OSError is raised. A `name` that differs from one
+    already in `tier` only in case is saved under that name, replacing it, with a UserWarning.
 
     >>> Save("Example steel", {"Density_kg_m3": 7850.0}, "alloy") is None
     True
@@ -96,6 +97,7 @@ def Save(name: str, data: Any, tier: str, persist_to: PathLike | None = None) ->
     """
     _checks.entry_name(name)
     _checks.tier(tier)
+    name = _checks.saved_name(name, tier)
     folder = None if persist_to is None else _checks.path(persist_to, "persist_to")
     if folder is not None:
         _checks.file_stem(name)
@@ -222,8 +224,9 @@ def load(path: PathLike, *, progress: Progress | None = None) -> LoadReport:
     """Loads the data folder `path` (``<tier>/<name>.json`` files, read in parallel) into the
     registry, replacing entries of the same name and tier, and reports every entry stored and
     every datasheet file left out with the reason (invalid JSON with its line and column, not
-    UTF-8, unreadable, an upper-case ``.JSON``), as well as tier folders spelled otherwise than
-    the tier. Other files are ignored. A missing folder raises FileNotFoundError. `progress`, when
+    UTF-8, unreadable, an upper-case ``.JSON``), tier folders spelled otherwise than the tier,
+    and ``.json`` files it never reads: at the top of the folder, in folders that name no tier,
+    or in folders inside a tier folder. Other files are ignored. A missing folder raises FileNotFoundError. `progress`, when
     given, is called with (0, 1) as the loading starts and (1, 1) when it is done.
 
     >>> import os
@@ -243,9 +246,10 @@ def load(path: PathLike, *, progress: Progress | None = None) -> LoadReport:
     folder = _checks.path(path)
     with _progress.reporting(_progress.callback(progress), 1):
         result = ext.load_directory(folder)
+    skipped = sorted([*result["skipped"], *_checks.unread_datasheets(folder)], key=lambda item: os.fsencode(item[0]))
     return LoadReport(
         loaded=[LoadedEntry(tier, name, replaced) for tier, name, replaced in result["loaded"]],  # type: ignore[misc]
-        skipped=[SkippedFile(file, reason) for file, reason in result["skipped"]],  # type: ignore[misc]
+        skipped=[SkippedFile(file, reason) for file, reason in skipped],
     )
 
 

@@ -2,7 +2,8 @@
 
 from __future__ import annotations
 
-from collections.abc import Mapping, Sequence
+import warnings
+from collections.abc import Iterable, Mapping, Sequence
 from typing import Any, SupportsIndex
 
 from corvalith import _checks, _progress
@@ -46,6 +47,22 @@ def _known_properties(elements: Sequence[str]) -> set[str]:
     return found
 
 
+def _element_values(elements: Sequence[str], properties: Iterable[str]) -> dict[str, list[float]]:
+    """Each property's values among the elements, top-level and under "Properties", as the
+    search reads them."""
+    values: dict[str, list[float]] = {name: [] for name in properties}
+    for element in elements:
+        sheet = _checks.entry(element)
+        for table in (sheet, sheet.get("Properties") if isinstance(sheet, dict) else None):
+            if not isinstance(table, dict):
+                continue
+            for name, found in values.items():
+                value = table.get(name)
+                if isinstance(value, int | float) and not isinstance(value, bool):
+                    found.append(float(value))
+    return values
+
+
 def optimize_alloy(
     targets: Sequence[Mapping[str, Any]],
     base: str = "Fe",
@@ -57,14 +74,21 @@ def optimize_alloy(
     progress: Progress | None = None,
 ) -> list[dict[str, Any]]:
     """The `top_k` best of `n_candidates` random alloys: `base` plus up to four elements of
-    `alloying_pool` (default Cr, Ni, Mn, Si, Cu, Mo) with shares from 0.05 % to 20 %, capped at 50 %
-    in total.
+    `alloying_pool` (default Cr, Ni, Mn, Si, Cu, Mo; never the base itself) with shares from 0.05 %
+    to 20 %, capped at 50 % in total; the base takes the rest.
+
+    A share is a mass fraction of the alloy (the shares of a composition add up to 1). A candidate's
+    estimated properties are the share-weighted averages of its elements' numeric values (an
+    element without a property counts for nothing in that property's average): a first guess to
+    narrow a search, not a prediction of the alloy's properties, which depend on its phases and
+    processing.
 
     Each target is a dict with a ``property``, an optional ``min_value`` and ``max_value`` and a
-    ``weight`` (default 1). A candidate's properties are the share-weighted means of its elements'
-    numeric properties; candidates outside any target's bounds are dropped, the rest are scored by
-    how far inside the bounds they lie. A `seed` makes the search repeatable. `progress`, when
+    ``weight`` (default 1). Candidates outside any target's bounds are dropped, the rest are scored
+    by how far inside the bounds they lie. A `seed` makes the search repeatable. `progress`, when
     given, is called with (candidates drawn, n_candidates) as the search advances and at its end.
+    Pool elements without a target property are named in a UserWarning; a search that keeps no
+    candidate returns [] with a UserWarning giving the reason.
 
     Each result is a dict with "composition" (element → share), "estimated_properties" and "score",
     best first.
@@ -82,6 +106,7 @@ def optimize_alloy(
     if alloying_pool is not None and (isinstance(alloying_pool, (str, bytes)) or not isinstance(alloying_pool, Sequence)):
         raise TypeError(f"alloying_pool must be a list of element names, not {type(alloying_pool).__name__}")
     pool = [_checks.entry_name(element, "each of alloying_pool") for element in alloying_pool or ()]
+    _checks.pool_without_base(base, pool)
     known = _known_properties([base, *pool])
     if not pool:
         # The default pool is the search's choice, not the caller's: an element missing from the
@@ -93,7 +118,14 @@ def optimize_alloy(
     seed_value = None if seed is None else _checks.count(seed, "seed")
     if seed_value is not None and seed_value >= 2**64:
         raise ValueError(f"seed must be below 2**64, got {seed_value}")
+    wanted = [target["property"] for target in plain_targets]
+    _checks.pool_lacking(pool, wanted, lambda element: _known_properties([element]))
     report = _progress.callback(progress)
     with _progress.reporting(report, candidates):
-        return core.py_optimize_alloy(plain_targets, base, pool or None, candidates, keep, seed_value)
+        best = core.py_optimize_alloy(plain_targets, base, pool or None, candidates, keep, seed_value)
+    if not best and candidates and keep:
+        elements = [base, *(pool or [e for e in DEFAULT_POOL if _checks.exists(e)])]
+        reason = _checks.why_no_alloy(plain_targets, _element_values(elements, wanted), candidates)
+        warnings.warn(reason, UserWarning, stacklevel=2)
+    return best
 

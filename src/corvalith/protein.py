@@ -54,6 +54,8 @@ def kabsch_rmsd(a: PointsLike, b: PointsLike) -> float:
     0.0
     """
     first, second = _points(a, "a"), _points(b, "b")
+    _checks.finite_points(first, "a")
+    _checks.finite_points(second, "b")
     if len(first) != len(second):
         raise ValueError(f"a and b must hold the same number of points, got {len(first)} and {len(second)}")
     if not first:

@@ -8,7 +8,7 @@ from typing import Any, SupportsFloat, overload
 import numpy as np
 import numpy.typing as npt
 
-from corvalith import _checks, _chunked
+from corvalith import _checks, _chunked, _memory
 from corvalith import _corvalith_core as core
 from corvalith import _corvalith_ext as ext
 from corvalith._checks import BoundsLike, PointLike
@@ -41,7 +41,7 @@ def sample(
     _checks.entry_name(name)
     _checks.property_name(property)
     point = _checks.optional_point(at, "at")
-    scale = _checks.optional_number(scale_m, "scale_m")
+    scale = _checks.scale(scale_m)
     try:
         return core.py_sample(name, property, point, scale)
     except KeyError as error:
@@ -107,10 +107,11 @@ def property_grid(
     _checks.property_name(property)
     box = _checks.bounds(bounds)
     size = _checks.voxel_size(voxel_size)
-    scale = _checks.optional_number(scale_m, "scale_m")
+    scale = _checks.scale(scale_m)
     if chunks is not None:
         _checks.has_properties(repr(name), [property], _checks.sampled_properties(_checks.entry(name)))
         return _chunked.property_array(_chunked.GridPlan(_chunked.EntrySource.of(name), box, size, scale), property, chunks)
+    _memory.check_grid("property_grid", box, size, _memory.property_grid)
     try:
         return np.asarray(ext.property_grid(name, property, box, size, scale))
     except KeyError as error:
@@ -150,9 +151,10 @@ def phase_grid(
     _checks.entry_name(name)
     box = _checks.bounds(bounds)
     size = _checks.voxel_size(voxel_size)
-    scale = _checks.optional_number(scale_m, "scale_m")
+    scale = _checks.scale(scale_m)
     _checks.entry(name)
     if chunks is not None:
         return _chunked.phase_array(_chunked.GridPlan(_chunked.EntrySource.of(name), box, size, scale), chunks)
+    _memory.check_grid("phase_grid", box, size, _memory.phase_grid)
     grid, phases = ext.phase_grid(name, box, size, scale)
     return np.asarray(grid), phases

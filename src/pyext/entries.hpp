@@ -22,5 +22,7 @@ extern PyMethodDef parse_tier_def;
 extern PyMethodDef formula_parts_def;
 // Adds TIERS (the tier names in tier order) and MAX_FORMULA_COUNT to the module.
 bool add_rule_constants(PyObject* module);
+// memory_entries.cpp
+extern PyMethodDef available_memory_def;
 
 }  // namespace corvalith::ext

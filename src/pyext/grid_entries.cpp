@@ -5,9 +5,11 @@
 #include "core/sample/grid_arrays.hpp"
 #include "pyext/entries.hpp"
 #include "pyext/grid_object.hpp"
+#include "pyext/memory_check.hpp"
 #include "pyfacade/binder.hpp"
 #include "pyfacade/entries.hpp"
 #include "pyfacade/errors.hpp"
+#include "pyfacade/interpreter_lock.hpp"
 #include "pyfacade/lists.hpp"
 #include "pyfacade/owned.hpp"
 
@@ -30,7 +32,11 @@ CORVALITH_FASTCALL(property_grid) {
                                      scale_m)) {
             return nullptr;
         }
-        Result<std::vector<double>> values = sample::property_grid(name, property, bounds, voxel_size, scale_m);
+        if (voxel_size > 0 && !grid_memory_suffices("property_grid", sample::grid_dims(bounds, voxel_size), sizeof(double))) {
+            return nullptr;
+        }
+        Result<std::vector<double>> values = facade::without_interpreter_lock(
+            [&] { return sample::property_grid(name, property, bounds, voxel_size, scale_m); });
         if (!values) return facade::raise_failure(values.failure());
         return grid_object(std::move(*values), sample::grid_dims(bounds, voxel_size));
     });
@@ -48,7 +54,12 @@ CORVALITH_FASTCALL(phase_grid) {
         if (!facade::parse_arguments(PHASE_GRID, args, nargs, kwnames, name, bounds, voxel_size, scale_m)) {
             return nullptr;
         }
-        Result<sample::PhaseMap> map = sample::phase_grid(name, bounds, voxel_size, scale_m);
+        if (voxel_size > 0 &&
+            !grid_memory_suffices("phase_grid", sample::grid_dims(bounds, voxel_size), sizeof(std::int32_t))) {
+            return nullptr;
+        }
+        Result<sample::PhaseMap> map = facade::without_interpreter_lock(
+            [&] { return sample::phase_grid(name, bounds, voxel_size, scale_m); });
         if (!map) return facade::raise_failure(map.failure());
         const facade::Owned phases{
             facade::list_to_python(map->phases, [](const std::string& phase) { return facade::to_python(phase); })};

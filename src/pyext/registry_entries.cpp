@@ -8,6 +8,7 @@
 #include "pyfacade/binder.hpp"
 #include "pyfacade/entries.hpp"
 #include "pyfacade/errors.hpp"
+#include "pyfacade/interpreter_lock.hpp"
 #include "pyfacade/lists.hpp"
 #include "pyfacade/owned.hpp"
 #include "pyext/entries.hpp"
@@ -112,7 +113,8 @@ CORVALITH_FASTCALL(load_directory) {
     return facade::guarded([&]() -> PyObject* {
         FsPath root;
         if (!facade::parse_arguments(LOAD_DIRECTORY, args, nargs, kwnames, root)) return nullptr;
-        const Result<LoadReport> report = corvalith::load_directory(root.bytes);
+        const Result<LoadReport> report =
+            facade::without_interpreter_lock([&] { return corvalith::load_directory(root.bytes); });
         if (!report) {
             const Failure& failure = report.failure();
             return raise_lossy(failure.kind == FailureKind::NotFound ? PyExc_FileNotFoundError : PyExc_NotADirectoryError,

@@ -9,6 +9,7 @@
 #include "core/common/progress.hpp"
 #include "core/common/too_large.hpp"
 #include "core/common/result.hpp"
+#include "pyfacade/interpreter_lock.hpp"
 #include "pyfacade/progress_report.hpp"
 #include "pyfacade/python.hpp"
 
@@ -33,10 +34,12 @@ PyObject* raise_internal_fault(std::string_view message, const char* file, int l
 
 // The hook of every call: long engine loops stop when Python has a signal to handle (Ctrl-C),
 // with the exception its handler raised (KeyboardInterrupt) pending, and report how far they
-// have come to the progress callback, which may stop them the same way by raising.
+// have come to the progress callback, which may stop them the same way by raising. Work that
+// runs without the interpreter lock has it retaken here, and only here.
 class SignalCheck final : public progress::Hook {
 public:
     bool keep_going(std::uint64_t done, std::uint64_t total) override {
+        const HeldInterpreterLock held;
         return PyErr_CheckSignals() == 0 && report_progress(done, total);
     }
 };

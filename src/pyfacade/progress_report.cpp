@@ -7,16 +7,17 @@ namespace corvalith::facade {
 
 namespace {
 
-// Lives in the shared facade library, so both extension modules see the same one. A plain
-// pointer, not an Owned: a static destructor would release it after the interpreter has gone.
-PyObject* progress_callback = nullptr;
+// Lives in the shared facade library, so both extension modules see the same slot. A plain
+// pointer, not an Owned: a thread-exit destructor would release it without the interpreter lock.
+// Callers set it for the length of one call and put the previous one back, so none is left set.
+thread_local PyObject* progress_callback = nullptr;
 
 }  // namespace
 
-void set_progress_callback(PyObject* callback) {
+PyObject* exchange_progress_callback(PyObject* callback) {
     PyObject* previous = progress_callback;
     progress_callback = callback == nullptr || callback == Py_None ? nullptr : Py_NewRef(callback);
-    Py_XDECREF(previous);  // last, as releasing it may run Python code
+    return previous;
 }
 
 bool report_progress(std::uint64_t done, std::uint64_t total) {

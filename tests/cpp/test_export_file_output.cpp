@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -162,6 +163,26 @@ TEST(Progress, ReportsAreThrottledToOnePerInterval) {
     ticker.advance(1000);
     ticker.advance(1000);
     EXPECT_EQ(recorder.reports, (std::vector<std::pair<std::uint64_t, std::uint64_t>>{{1000, 1000}}));
+}
+
+TEST(Progress, ASlowHookIsAskedAgainOnlyAfterManyTimesItsOwnDuration) {
+    class Slow final : public progress::Hook {
+    public:
+        bool keep_going(std::uint64_t, std::uint64_t) override {
+            ++calls;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            return true;
+        }
+        int calls = 0;
+    } slow;
+    const progress::Scope scope(slow);
+    progress::Ticker ticker(10);
+    std::this_thread::sleep_for(2 * progress::Ticker::INTERVAL);
+    ticker.advance(1);
+    // An interval after the hook returned is not enough: the work gets many times the hook's time.
+    std::this_thread::sleep_for(2 * progress::Ticker::INTERVAL);
+    ticker.advance(2);
+    EXPECT_EQ(slow.calls, 1);
 }
 
 TEST(Progress, AHookThatSaysStopEndsTheLoopAndScopesRestoreTheOuterHook) {

@@ -3,6 +3,7 @@
 // for pending signals there; a progress bar could draw itself there).
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 
@@ -49,25 +50,29 @@ inline void check(std::uint64_t done, std::uint64_t total) {
 }
 
 // One long loop's reports. Loops call advance() often (per row, per chunk); the hook hears of it
-// at most once per INTERVAL, so a hook may be slow without slowing the loop, and still learns of
-// the work within a few milliseconds.
+// only after an INTERVAL of the loop's own work, counted from when the hook last returned, and
+// never sooner than WORK_PER_HOOK times as long as the hook last took: a slow hook costs the loop
+// a few percent at most, a fast one still learns of the work within a few milliseconds.
 class Ticker {
 public:
     static constexpr std::chrono::milliseconds INTERVAL{4};
+    static constexpr int WORK_PER_HOOK = 30;
 
     explicit Ticker(std::uint64_t total) : total_(total) {}
 
     void advance(std::uint64_t done) {
         if (detail::current_hook() == nullptr) return;
-        const auto now = std::chrono::steady_clock::now();
-        if (now - last_ < INTERVAL) return;
-        last_ = now;
+        const auto asked = std::chrono::steady_clock::now();
+        if (asked - last_ < wait_) return;
         check(done, total_);
+        last_ = std::chrono::steady_clock::now();
+        wait_ = std::max<std::chrono::steady_clock::duration>(INTERVAL, (last_ - asked) * WORK_PER_HOOK);
     }
 
 private:
     std::uint64_t total_;
     std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::duration wait_ = INTERVAL;
 };
 
 }  // namespace corvalith::progress

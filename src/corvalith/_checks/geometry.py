@@ -4,7 +4,7 @@ accept for them."""
 from __future__ import annotations
 
 import math
-from collections.abc import Sequence
+from collections.abc import Iterable, Sequence
 from typing import Any, SupportsFloat, SupportsIndex, TypeAlias
 
 import numpy as np
@@ -56,9 +56,33 @@ def bounds(value: object, parameter: str = "bounds") -> Bounds:
         raise TypeError(f"{parameter} must be {what}, not {type(value).__name__}")
     if len(corners) != 2:
         raise ValueError(f"{parameter} must be {what}, got {len(corners)} values")
-    return point(corners[0], parameter), point(corners[1], parameter)
+    return ordered_corners((point(corners[0], parameter), point(corners[1], parameter)), parameter)
 
 
 def grid_size(value: object, parameter: str = "grid_size") -> tuple[int, int, int]:
     nx, ny, nz = (count(v, parameter, minimum=1) for v in _triple(value, parameter, "three cell counts (nx, ny, nz)"))
     return (nx, ny, nz)
+
+
+def ordered_corners(box: Bounds, parameter: str = "bounds") -> Bounds:
+    """`box` when its second corner is nowhere below its first; a flat axis (equal coordinates)
+    is a slice one voxel thick. A reversed axis would be sampled as one voxel outside the box."""
+    low, high = box
+    for axis, first, second in zip("xyz", low, high, strict=True):
+        if second < first:
+            raise ValueError(f"{parameter}: the maximum corner {high!r} is below the minimum corner {low!r} "
+                             f"on the {axis} axis ({second!r} < {first!r}); pass ((x0, y0, z0), (x1, y1, z1)) "
+                             f"with x1 >= x0, y1 >= y0 and z1 >= z0")
+    return box
+
+
+def finite_points(points: Iterable[object], parameter: str) -> None:
+    """Refuses a NaN or infinite coordinate among the first three of each point; any other
+    fault of a point is left to the function that reads it."""
+    for index, row in enumerate(points):
+        if isinstance(row, (str, bytes)) or not isinstance(row, Sequence):
+            continue
+        for value in list(row)[:3]:
+            if isinstance(value, (int, float, np.number)) and not isinstance(value, bool) and not math.isfinite(value):
+                raise ValueError(f"{parameter}[{index}] holds a NaN or infinite coordinate: {list(row)!r}; "
+                                 f"every coordinate must be a finite number")

@@ -7,6 +7,7 @@ messages are written here.
 from __future__ import annotations
 
 import os
+import warnings
 from collections.abc import Callable
 from typing import Any
 
@@ -94,3 +95,16 @@ def entry(name: str) -> Any:
         return core.py_data_sheet(name)
     except KeyError:
         raise unknown_name(name) from None
+
+
+def saved_name(name: str, tier: str) -> str:
+    """The name to save `name` under in `tier`: an entry there whose name differs only in case
+    keeps its own name (and is replaced), with a warning saying so, so that one datasheet never
+    becomes two that a lookup ignoring case cannot tell apart."""
+    lowered = name.lower()
+    for existing in ext.entry_names(tier):
+        if existing != name and existing.lower() == lowered:
+            warnings.warn(f"{name!r} differs from the saved entry {existing!r} only in case; "
+                          f"saved as {existing!r}, replacing it", UserWarning, stacklevel=3)
+            return existing
+    return name

@@ -57,3 +57,14 @@ def flag(value: object, parameter: str) -> bool:
     if not isinstance(value, (bool, np.bool_)):
         raise TypeError(f"{parameter} must be True or False, not {type(value).__name__}")
     return bool(value)
+
+
+def scale(value: object, parameter: str = "scale_m") -> float | None:
+    """The sampling scale in metres: None for the default, else a positive finite length."""
+    if value is None:
+        return None
+    length = number(value, parameter)
+    if not (math.isfinite(length) and length > 0.0):
+        raise ValueError(f"{parameter} must be a positive finite length in metres (such as 0.001), "
+                         f"or None for the voxel size, got {length!r}")
+    return length

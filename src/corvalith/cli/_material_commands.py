@@ -3,6 +3,9 @@
 from __future__ import annotations
 
 import argparse
+import json
+import sys
+import warnings
 from pathlib import Path
 from typing import Any
 
@@ -75,9 +78,15 @@ def _percent(share: float) -> str:
 
 
 def alloy(args: argparse.Namespace) -> Output:
-    with ProgressBar("searching") as bar:
+    with ProgressBar("searching") as bar, warnings.catch_warnings(record=True) as heard:
+        warnings.simplefilter("always", UserWarning)
         found = optimize_alloy(args.target, base=args.base, alloying_pool=args.pool, n_candidates=args.n,
                                top_k=args.top, seed=args.seed, progress=bar)
+    notes = [str(warning.message) for warning in heard]
+    # An empty search warns last, with its reason, which becomes the answer.
+    reason = notes.pop() if not found and notes else None
+    for note in notes:
+        print(f"corvalith: warning: {note}", file=sys.stderr)
     properties = list(dict.fromkeys(target["property"] for target in args.target))
     rows = [
         [str(rank), f"{candidate['score']:.6g}",
@@ -88,7 +97,7 @@ def alloy(args: argparse.Namespace) -> Output:
     ]
     text = table(["rank", "score", "composition", *properties], rows, right=[True, True, False, *[True] * len(properties)])
     if not found:
-        text = "no candidate met every target; widen the targets or draw more candidates with -n"
+        text = reason or "no candidate met every target; widen the targets or draw more candidates with -n"
     return Output(found, text)
 
 
