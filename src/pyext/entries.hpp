@@ -14,5 +14,9 @@ extern PyMethodDef property_grid_def;
 extern PyMethodDef phase_grid_def;
 // progress_entries.cpp
 extern PyMethodDef set_progress_def;
+// shell_entries.cpp
+extern PyMethodDef export_glb_def;
+extern PyMethodDef export_ply_def;
+extern PyMethodDef export_phase_stl_def;
 
 }  // namespace corvalith::ext
