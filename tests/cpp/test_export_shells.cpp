@@ -98,8 +98,12 @@ ShellFacts facts(const ShellMesh& mesh, const PhaseShell& shell) {
     return out;
 }
 
-// Every shell closed, manifold and of its voxels' volume, merged and not.
+// Every shell closed, manifold and of its voxels' volume, merged and not; merging never adds
+// triangles.
 void expect_closed_shells(const sample::PhaseMap& map, const std::string& label) {
+    EXPECT_LE(phase_shells(map, {0.0, 0.0, 0.0}, 1.0, true).triangles.size(),
+              phase_shells(map, {0.0, 0.0, 0.0}, 1.0, false).triangles.size())
+        << label;
     for (bool merge : {false, true}) {
         const ShellMesh mesh = phase_shells(map, {0.0, 0.0, 0.0}, 1.0, merge);
         ASSERT_EQ(mesh.triangles.size(), mesh.sides.size());

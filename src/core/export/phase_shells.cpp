@@ -232,28 +232,29 @@ private:
         mesh_.sides.push_back(side);
     }
 
-    // A fan from a corner both of whose sides are bare, so that no triangle is flat; where every
-    // corner has a vertex on a side, a fan from a vertex at the rectangle's centre.
+    // n - 2 triangles for n outline points, none flat, without a vertex of its own: the diagonal
+    // from the first corner to the third cuts the rectangle into two triangles, each with further
+    // vertices on at most two of its sides (see cut_triangle).
     void triangulate(const FaceRectangle& r) {
         const auto side = static_cast<std::uint8_t>(2 * r.axis + (r.normal_sign > 0 ? 1 : 0));
+        std::array<std::size_t, 4> corners{};
+        std::size_t found = 0;
+        for (std::size_t at = 0; at < outline_.size() && found < 4; ++at) {
+            if (outline_[at].corner) corners[found++] = at;
+        }
+        if (found != 4) CORVALITH_FAULT("phase_shells: a rectangle outline without four corners");
+        cut_triangle(corners[0], corners[1], corners[2], side);
+        cut_triangle(corners[2], corners[3], corners[0] + outline_.size(), side);
+    }
+
+    // The triangle of outline corners a, b, c (positions counted on past the end wrap around), with
+    // further vertices between a and b and between b and c: a fan from c over the a..b side but for
+    // its last stretch, then a fan from the point before b over the b..c side.
+    void cut_triangle(std::size_t a, std::size_t b, std::size_t c, std::uint8_t side) {
         const std::size_t n = outline_.size();
-        for (std::size_t c = 0; c < n; ++c) {
-            if (!outline_[c].corner || !outline_[(c + 1) % n].corner || !outline_[(c + n - 1) % n].corner) continue;
-            for (std::size_t t = 1; t + 1 < n; ++t) {
-                add_triangle(outline_[c].vertex, outline_[(c + t) % n].vertex, outline_[(c + t + 1) % n].vertex, side);
-            }
-            return;
-        }
-        const std::array<int, 2> others = other_axes(r.axis);
-        std::array<float, 3> centre{};
-        centre[r.axis] = float_planes_[r.axis][r.plane];
-        for (int i = 0; i < 2; ++i) {
-            const std::vector<double>& along = planes_.along[others[static_cast<std::size_t>(i)]];
-            centre[static_cast<std::size_t>(others[static_cast<std::size_t>(i)])] =
-                nearest_binary32(0.5 * (along[r.low[i]] + along[r.high[i]]));
-        }
-        const std::uint32_t middle = new_vertex(centre, -1);
-        for (std::size_t t = 0; t < n; ++t) add_triangle(middle, outline_[t].vertex, outline_[(t + 1) % n].vertex, side);
+        auto vertex = [&](std::size_t at) { return outline_[at % n].vertex; };
+        for (std::size_t at = a; at + 2 <= b; ++at) add_triangle(vertex(c), vertex(at), vertex(at + 1), side);
+        for (std::size_t at = b; at < c; ++at) add_triangle(vertex(b - 1), vertex(at), vertex(at + 1), side);
     }
 
     const sample::PhaseMap& map_;
