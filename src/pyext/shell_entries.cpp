@@ -42,35 +42,35 @@ CORVALITH_FASTCALL(export_glb) {
     });
 }
 
-constexpr const char* EXPORT_PLY_PARAMS[] = {"name", "path", "bounds", "voxel_size", "scale_m", "merge_faces", "binary"};
-constexpr Signature EXPORT_PLY{"export_ply", EXPORT_PLY_PARAMS, 4};
+// The PLY and per-phase STL entries: the shared arguments, then `binary`.
+constexpr const char* BINARY_SHELL_PARAMS[] = {"name", "path", "bounds", "voxel_size", "scale_m", "merge_faces",
+                                               "binary"};
+constexpr Signature EXPORT_PLY{"export_ply", BINARY_SHELL_PARAMS, 4};
+constexpr Signature EXPORT_PHASE_STL{"export_phase_stl", BINARY_SHELL_PARAMS, 4};
 
-CORVALITH_FASTCALL(export_ply) {
+template <class Write>
+PyObject* binary_shell_export(const Signature<7>& signature, PyObject* const* args, Py_ssize_t nargs,
+                              PyObject* kwnames, Write&& write) {
     return facade::guarded([&]() -> PyObject* {
         ShellArguments a;
         bool binary = true;
-        if (!facade::parse_arguments(EXPORT_PLY, args, nargs, kwnames, a.name, a.path, a.bounds, a.voxel_size,
+        if (!facade::parse_arguments(signature, args, nargs, kwnames, a.name, a.path, a.bounds, a.voxel_size,
                                      a.scale_m, a.merge_faces, binary)) {
             return nullptr;
         }
-        const Status written = exporting::export_ply(a.request(), binary);
-        if (!written) return facade::raise_export_failure(written.failure());
-        return facade::to_python(a.path);
+        return write(a, binary);
     });
 }
 
-constexpr const char* EXPORT_PHASE_STL_PARAMS[] = {"name", "path", "bounds", "voxel_size", "scale_m", "merge_faces",
-                                                   "binary"};
-constexpr Signature EXPORT_PHASE_STL{"export_phase_stl", EXPORT_PHASE_STL_PARAMS, 4};
+CORVALITH_FASTCALL(export_ply) {
+    return binary_shell_export(EXPORT_PLY, args, nargs, kwnames, [](const ShellArguments& a, bool binary) {
+        const Status written = exporting::export_ply(a.request(), binary);
+        return written ? facade::to_python(a.path) : facade::raise_export_failure(written.failure());
+    });
+}
 
 CORVALITH_FASTCALL(export_phase_stl) {
-    return facade::guarded([&]() -> PyObject* {
-        ShellArguments a;
-        bool binary = true;
-        if (!facade::parse_arguments(EXPORT_PHASE_STL, args, nargs, kwnames, a.name, a.path, a.bounds, a.voxel_size,
-                                     a.scale_m, a.merge_faces, binary)) {
-            return nullptr;
-        }
+    return binary_shell_export(EXPORT_PHASE_STL, args, nargs, kwnames, [](const ShellArguments& a, bool binary) {
         const Result<std::vector<std::string>> paths = exporting::export_phase_stl(a.request(), binary);
         if (!paths) return facade::raise_export_failure(paths.failure());
         return facade::list_to_python(*paths, [](const std::string& path) { return facade::to_python(path); });
