@@ -185,7 +185,7 @@ void put_glb(TextSink& sink, const ShellMesh& mesh, const GlbLayout& layout) {
             append_u32(out, number);
             if (++corners % 3 == 0) {
                 sink.checkpoint();
-                ticker.advance(done++);
+                if (++done % ITEMS_PER_REPORT == 0) ticker.advance(done);
             }
         });
     }

@@ -13,6 +13,7 @@
 #include "core/common/progress.hpp"
 #include "core/common/too_large.hpp"
 #include "core/export/face_rectangles.hpp"
+#include "core/export/shell_encoding.hpp"
 #include "core/export/vertex_fans.hpp"
 #include "core/sample/grid_arrays.hpp"
 
@@ -64,7 +65,7 @@ public:
         for (const FaceRectangle& rectangle : rectangles) mark_corners(rectangle, true);
         for (const FaceRectangle& rectangle : rectangles) {
             add_rectangle(rectangle);
-            ticker.advance(done++);
+            if (++done % ITEMS_PER_REPORT == 0) ticker.advance(done);
         }
         for (const FaceRectangle& rectangle : rectangles) mark_corners(rectangle, false);
         quarter_points_.clear();
@@ -104,6 +105,16 @@ private:
 
     // Which of the eight voxels around q belong to the shell's phase.
     VoxelMask mask(const LatticePoint& q) const {
+        const bool inner = q[0] > 0 && q[1] > 0 && q[2] > 0 && q[0] < size_[0] && q[1] < size_[1] && q[2] < size_[2];
+        if (inner) {
+            // All eight voxels exist: read them straight from the grid.
+            const std::int32_t* const low = map_.grid.data() + map_.dims.index(q[0] - 1, q[1] - 1, q[2] - 1);
+            const std::uint64_t x = size_[1] * size_[2], y = size_[2];
+            const std::int32_t p = phase_;
+            return (low[0] == p ? 1u : 0u) | (low[1] == p ? 2u : 0u) | (low[y] == p ? 4u : 0u) |
+                   (low[y + 1] == p ? 8u : 0u) | (low[x] == p ? 16u : 0u) | (low[x + 1] == p ? 32u : 0u) |
+                   (low[x + y] == p ? 64u : 0u) | (low[x + y + 1] == p ? 128u : 0u);
+        }
         VoxelMask bits = 0;
         for (unsigned a = 0; a < 2; ++a) {
             const std::uint64_t x = q[0] + a;  // the voxel's index plus one
@@ -132,8 +143,8 @@ private:
     }
 
     // The shell's vertex at lattice point q for the fan the square `slot` (see square_slot) is in.
-    std::uint32_t lattice_vertex(const LatticePoint& q, int slot) {
-        const std::int8_t fan = vertex_fans(mask(q)).fan[static_cast<std::size_t>(slot)];
+    std::uint32_t lattice_vertex(const LatticePoint& q, VoxelMask around, int slot) {
+        const std::int8_t fan = vertex_fans(around).fan[static_cast<std::size_t>(slot)];
         if (fan < 0) CORVALITH_FAULT("phase_shells: a face of the shell is missing from its vertex");
         const std::array<float, 3> position{float_planes_[0][q[0]], float_planes_[1][q[1]], float_planes_[2][q[2]]};
         std::uint32_t& first = first_copy_[lattice_index(q)];
@@ -153,12 +164,12 @@ private:
     // Whether the unit edge from `low` along `axis` needs an extra vertex on this rectangle's side:
     // the voxels around it touch only along it, the two sides are joined at both ends, and this
     // rectangle's voxel is the lower of the two along the edge's first other axis. `voxel_plus_one`
-    // is the rectangle's voxel at the edge (index plus one) along the two axes other than `axis`.
-    bool needs_quarter_point(const LatticePoint& low, int axis, const LatticePoint& voxel_plus_one) const {
-        LatticePoint high = low;
-        ++high[static_cast<std::size_t>(axis)];
-        if (!vertex_fans(mask(low)).joined[static_cast<std::size_t>(2 * axis + 1)]) return false;
-        if (!vertex_fans(mask(high)).joined[static_cast<std::size_t>(2 * axis)]) return false;
+    // is the rectangle's voxel at the edge (index plus one) along the two axes other than `axis`;
+    // the masks are those of the edge's two ends.
+    static bool needs_quarter_point(const LatticePoint& low, int axis, const LatticePoint& voxel_plus_one,
+                                    VoxelMask low_mask, VoxelMask high_mask) {
+        if (!vertex_fans(low_mask).joined[static_cast<std::size_t>(2 * axis + 1)]) return false;
+        if (!vertex_fans(high_mask).joined[static_cast<std::size_t>(2 * axis)]) return false;
         const auto first_other = static_cast<std::size_t>(other_axes(axis)[0]);
         return voxel_plus_one[first_other] == low[first_other];
     }
@@ -183,15 +194,16 @@ private:
         // clockwise around +x and +z, clockwise around +y.
         const std::array<std::array<std::uint32_t, 2>, 4> corners{
             {{r.low[0], r.low[1]}, {r.high[0], r.low[1]}, {r.high[0], r.high[1]}, {r.low[0], r.high[1]}}};
-        auto vertex_at = [&](std::uint32_t u, std::uint32_t v) {
+        auto vertex_at = [&](const std::array<std::uint32_t, 2>& uv, VoxelMask around) {
             // The rectangle's unit square at this point decides the fan.
-            return lattice_vertex(point_of(r, u, v), square_slot(axis, u < r.high[0] ? 1 : 0, v < r.high[1] ? 1 : 0));
+            const int slot = square_slot(axis, uv[0] < r.high[0] ? 1 : 0, uv[1] < r.high[1] ? 1 : 0);
+            return lattice_vertex(point_of(r, uv[0], uv[1]), around, slot);
         };
         LatticePoint voxel_plus_one{};
         voxel_plus_one[static_cast<std::size_t>(axis)] = r.normal_sign > 0 ? r.plane : r.plane + std::uint64_t{1};
 
         outline_.clear();
-        outline_.push_back({vertex_at(corners[0][0], corners[0][1]), true});
+        outline_.push_back({vertex_at(corners[0], mask(point_of(r, corners[0][0], corners[0][1]))), true});
         for (int side = 0; side < 4; ++side) {
             const std::array<std::uint32_t, 2> from = corners[static_cast<std::size_t>(side)];
             const std::array<std::uint32_t, 2> to = corners[static_cast<std::size_t>((side + 1) % 4)];
@@ -202,24 +214,27 @@ private:
             voxel_plus_one[static_cast<std::size_t>(others[fixed])] = std::uint64_t{square} + 1;
             const std::int64_t step = side < 2 ? 1 : -1;
             std::array<std::uint32_t, 2> at = from;
+            VoxelMask at_mask = mask(point_of(r, at[0], at[1]));
             while (at != to) {
                 std::array<std::uint32_t, 2> next = at;
                 next[moving] = static_cast<std::uint32_t>(next[moving] + step);
-                const std::array<std::uint32_t, 2>& low = step > 0 ? at : next;
+                const LatticePoint next_point = point_of(r, next[0], next[1]);
+                const VoxelMask next_mask = mask(next_point);
+                const bool forward = step > 0;
+                const std::array<std::uint32_t, 2>& low = forward ? at : next;
                 const LatticePoint low_point = point_of(r, low[0], low[1]);
                 const int edge_axis = others[moving];
-                if (needs_quarter_point(low_point, edge_axis, voxel_plus_one)) {
+                if (needs_quarter_point(low_point, edge_axis, voxel_plus_one, forward ? at_mask : next_mask,
+                                        forward ? next_mask : at_mask)) {
                     outline_.push_back({quarter_vertex(low_point, edge_axis), false});
                 }
                 if (next == to) {
-                    if (side < 3) outline_.push_back({vertex_at(next[0], next[1]), true});
-                } else {
-                    const LatticePoint q = point_of(r, next[0], next[1]);
-                    if (marked(q) || vertex_fans(mask(q)).has_edge_contact) {
-                        outline_.push_back({vertex_at(next[0], next[1]), false});
-                    }
+                    if (side < 3) outline_.push_back({vertex_at(next, next_mask), true});
+                } else if (marked(next_point) || vertex_fans(next_mask).has_edge_contact) {
+                    outline_.push_back({vertex_at(next, next_mask), false});
                 }
                 at = next;
+                at_mask = next_mask;
             }
         }
         // Around the outward normal.

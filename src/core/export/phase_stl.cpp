@@ -64,7 +64,7 @@ void put_shell_stl(TextSink& sink, const ShellMesh& mesh, const PhaseShell& shel
         if (binary) put_binary(out, mesh, t);
         else put_ascii(out, mesh, t);
         sink.checkpoint();
-        ticker.advance(t - shell.first_triangle);
+        if ((t - shell.first_triangle) % ITEMS_PER_REPORT == 0) ticker.advance(t - shell.first_triangle);
     }
     if (!binary) out.append("endsolid ").append(label).append("\n");
 }

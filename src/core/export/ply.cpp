@@ -49,7 +49,7 @@ void put_ply(TextSink& sink, const ShellMesh& mesh, const std::vector<std::strin
             }
         }
         sink.checkpoint();
-        ticker.advance(done++);
+        if (++done % ITEMS_PER_REPORT == 0) ticker.advance(done);
     }
     for (const PhaseShell& shell : mesh.shells) {
         const auto phase = static_cast<std::uint32_t>(shell.phase);
@@ -70,7 +70,7 @@ void put_ply(TextSink& sink, const ShellMesh& mesh, const std::vector<std::strin
                 out.push_back('\n');
             }
             sink.checkpoint();
-            ticker.advance(done++);
+            if (++done % ITEMS_PER_REPORT == 0) ticker.advance(done);
         }
     }
 }

@@ -11,6 +11,10 @@
 
 namespace corvalith::exporting {
 
+// The per-item loops ask the progress ticker once per this many items: reading the clock per
+// triangle would cost more than the triangle.
+inline constexpr std::uint64_t ITEMS_PER_REPORT = 1024;
+
 inline void append_u32(std::string& out, std::uint32_t value) {
     const char bytes[4] = {static_cast<char>(value & 0xFFu), static_cast<char>((value >> 8) & 0xFFu),
                            static_cast<char>((value >> 16) & 0xFFu), static_cast<char>((value >> 24) & 0xFFu)};
