@@ -10,7 +10,7 @@ from __future__ import annotations
 
 from collections.abc import Callable, Iterable, Iterator
 from pathlib import Path
-from typing import IO, Any, SupportsFloat
+from typing import IO, Any, Literal, SupportsFloat, overload
 
 import numpy as np
 import numpy.typing as npt
@@ -92,6 +92,22 @@ def export_hlsl(
         _checks.has_properties(repr(name), wanted, _checks.shader_properties(sheet))
     with _progress.reporting(_progress.callback(progress), 1):
         return core.py_export_hlsl(name, target, wanted)
+
+
+@overload
+def export_stl(
+    name: str, out_path: PathLike, bounds: BoundsLike, voxel_size: SupportsFloat,
+    scale_m: SupportsFloat | None = None, binary: bool = True, *, per_phase: Literal[False] = False,
+    merge_faces: bool = True, progress: Progress | None = None,
+) -> str: ...
+
+
+@overload
+def export_stl(
+    name: str, out_path: PathLike, bounds: BoundsLike, voxel_size: SupportsFloat,
+    scale_m: SupportsFloat | None = None, binary: bool = True, *, per_phase: Literal[True],
+    merge_faces: bool = True, progress: Progress | None = None,
+) -> list[str]: ...
 
 
 def export_stl(
