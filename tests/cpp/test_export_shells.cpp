@@ -7,6 +7,7 @@
 #include <random>
 #include <set>
 
+#include "core/common/too_large.hpp"
 #include "core/export/phase_shells.hpp"
 #include "core/export/vertex_fans.hpp"
 #include "test_export_mesh_support.hpp"
@@ -190,6 +191,20 @@ TEST(PhaseShells, MergingKeepsTheBoxVolumeWithFewerTriangles) {
     double total = 0;
     for (const PhaseShell& shell : merged.shells) total += facts(merged, shell).volume;
     EXPECT_DOUBLE_EQ(total, 216.0);
+}
+
+TEST(PhaseShells, RefusesAMeshLargerThanTheMachineBeforeBuildingIt) {
+    const sample::PhaseMap map = phase_map({2, 1, 1}, {0, 1});
+    EXPECT_NO_THROW(require_shells_fit("export_glb", map, 300));
+    // A writer that needed a terabyte per face could hold no mesh at all.
+    try {
+        require_shells_fit("export_glb", map, std::uint64_t{1} << 40);
+        ADD_FAILURE() << "no refusal";
+    } catch (const TooLarge& refused) {
+        EXPECT_EQ(std::string(refused.what()).rfind("export_glb: a grid of 2 x 1 x 1 voxels cannot be held in memory (", 0),
+                  0u)
+            << refused.what();
+    }
 }
 
 }  // namespace
