@@ -115,10 +115,12 @@ def test_export_glsl_file_and_shaders_ignore_the_box(tmp_path: Path) -> None:
 @pytest.mark.parametrize(
     ("call", "exception", "message"),
     [
-        (lambda d: ex.export("Fe", d / "m.ply", BOX, 0.001), ValueError,
-         "unknown export suffix '.ply' in '{d}/m.ply'; pass a path ending in one of: .stl, .obj, .raw, .vtk, .vti, .zarr, .hlsl, .glsl"),
+        (lambda d: ex.export("Fe", d / "m.off", BOX, 0.001), ValueError,
+         "unknown export suffix '.off' in '{d}/m.off'; pass a path ending in one of: .stl, .obj, .glb, .ply, .raw, .vtk, "
+         ".vti, .zarr, .hlsl, .glsl"),
         (lambda d: ex.export("Fe", d / "m", BOX, 0.001), ValueError,
-         "unknown export suffix '' in '{d}/m'; pass a path ending in one of: .stl, .obj, .raw, .vtk, .vti, .zarr, .hlsl, .glsl"),
+         "unknown export suffix '' in '{d}/m'; pass a path ending in one of: .stl, .obj, .glb, .ply, .raw, .vtk, .vti, "
+         ".zarr, .hlsl, .glsl"),
         (lambda d: ex.export("Fe", d / "m.stl"), ValueError, ".stl export needs bounds and voxel_size"),
         (lambda d: ex.export_stl("", d / "m.stl", BOX, 0.001), ValueError,
          "name must not be empty: pass a name such as 'Fe'"),

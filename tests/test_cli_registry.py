@@ -132,7 +132,7 @@ TIERS = "subatomic, atom, molecule, alloy, ceramic, composite, amino_acid, prote
      "corvalith: error: No such file or directory: missing.txt"),
     # options that do not go together, and unknown commands
     (["export", "Fe", "fe.raw", "--bounds", "0,0,0,1,1,1", "--voxel", "0.5", "--ascii"], 2,
-     "corvalith export: error: --ascii applies to .stl files, not to .raw (see 'corvalith export --help')"),
+     "corvalith export: error: --ascii applies to .stl and .ply files, not to .raw (see 'corvalith export --help')"),
     (["export", "Fe", "fe.stl"], 1, "corvalith: error: .stl export needs bounds and voxel_size"),
     (["backbone", "--pdb", "out.pdb"], 2,
      "corvalith backbone: error: give either NAME or --sequence SEQ with --phi-psi FILE (see 'corvalith backbone --help')"),

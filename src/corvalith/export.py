@@ -12,13 +12,14 @@ from __future__ import annotations
 
 from collections.abc import Callable, Iterable, Iterator
 from pathlib import Path
-from typing import IO, Any, SupportsFloat
+from typing import IO, Any, Literal, SupportsFloat, overload
 
 import numpy as np
 import numpy.typing as npt
 
 from corvalith import _checks, _files, _memory, _progress, _vti
 from corvalith import _corvalith_core as core
+from corvalith import _corvalith_ext as ext
 from corvalith import sample
 from corvalith._checks import Bounds, BoundsLike, PathLike
 from corvalith._many import ExportReport, export_each
@@ -26,8 +27,8 @@ from corvalith._progress import Progress
 from corvalith._zarr import export_zarr
 
 __all__ = [
-    "export", "export_glsl", "export_hlsl", "export_obj", "export_sdf_raw", "export_stl", "export_vti",
-    "export_vtk_legacy", "export_zarr", "export_many", "ExportReport", "WRITERS",
+    "export", "export_glb", "export_glsl", "export_hlsl", "export_obj", "export_ply", "export_sdf_raw", "export_stl",
+    "export_vti", "export_vtk_legacy", "export_zarr", "export_many", "ExportReport", "WRITERS",
 ]
 
 # The name of the .vti cell array of phase indices, as in the legacy VTK file.
@@ -97,6 +98,22 @@ def export_hlsl(
         return core.py_export_hlsl(name, _files.make_parents(target), wanted)
 
 
+@overload
+def export_stl(
+    name: str, out_path: PathLike, bounds: BoundsLike, voxel_size: SupportsFloat,
+    scale_m: SupportsFloat | None = None, binary: bool = True, *, per_phase: Literal[False] = False,
+    merge_faces: bool = True, progress: Progress | None = None,
+) -> str: ...
+
+
+@overload
+def export_stl(
+    name: str, out_path: PathLike, bounds: BoundsLike, voxel_size: SupportsFloat,
+    scale_m: SupportsFloat | None = None, binary: bool = True, *, per_phase: Literal[True],
+    merge_faces: bool = True, progress: Progress | None = None,
+) -> list[str]: ...
+
+
 def export_stl(
     name: str,
     out_path: PathLike,
@@ -105,19 +122,86 @@ def export_stl(
     scale_m: SupportsFloat | None = None,
     binary: bool = True,
     *,
+    per_phase: bool = False,
+    merge_faces: bool = True,
     progress: Progress | None = None,
-) -> str:
+) -> str | list[str]:
     """Writes the boundaries between the material's phases, and the hull of the box, as an STL
     triangle mesh (binary, or ASCII with ``binary=False``).
 
+    With ``per_phase=True`` it writes instead one closed surface per phase, each to a file of its
+    own, ``<stem>.<phase>.stl`` beside `out_path` (characters a file name cannot hold become
+    ``_``), as :func:`export_glb` builds them (`merge_faces` as there), and returns their paths.
+
     >>> export_stl("Fe", "fe.stl", ((0, 0, 0), (0.002, 0.002, 0.002)), 0.001)
     'fe.stl'
+    >>> export_stl("Fe", "fe.stl", ((0, 0, 0), (0.002, 0.002, 0.002)), 0.001, per_phase=True)
+    ['fe.Fe.stl']
     """
     _, box, size, scale = _volume_arguments(name, bounds, voxel_size, scale_m)
     binary = _checks.flag(binary, "binary")
     _memory.check_grid("export_stl", box, size, _memory.stl)
+    target = _files.make_parents(_checks.path(out_path, "out_path"))
     with _progress.reporting(_progress.callback(progress), 1):
-        return core.py_export_stl(name, _files.make_parents(_checks.path(out_path, "out_path")), box, size, scale, binary)
+        if _checks.flag(per_phase, "per_phase"):
+            merge = _checks.flag(merge_faces, "merge_faces")
+            return ext.export_phase_stl(name, target, box, size, scale, merge, binary)
+        return core.py_export_stl(name, target, box, size, scale, binary)
+
+
+def export_glb(
+    name: str,
+    path: PathLike,
+    bounds: BoundsLike,
+    voxel_size: SupportsFloat,
+    scale_m: SupportsFloat | None = None,
+    *,
+    merge_faces: bool = True,
+    progress: Progress | None = None,
+) -> str:
+    """Writes the material as binary glTF 2.0 (``.glb``): one closed surface per phase, each a
+    node and a mesh named by the phase with a material of the phase's colour (the one of the MTL
+    library of :func:`export_obj`), positions in metres and a normal per vertex.
+
+    A face between two phases is in both surfaces, facing out of each; where voxels of a phase
+    touch only along an edge or at a corner the surface passes between them, so every surface is
+    closed and manifold and encloses exactly its phase's voxels. With `merge_faces` (the default)
+    coplanar faces are merged into large rectangles, cut into triangles without T-junctions;
+    ``merge_faces=False`` keeps two triangles per voxel face.
+
+    >>> export_glb("Fe", "fe.glb", ((0, 0, 0), (0.002, 0.002, 0.002)), 0.001)
+    'fe.glb'
+    """
+    _, box, size, scale = _volume_arguments(name, bounds, voxel_size, scale_m)
+    merge = _checks.flag(merge_faces, "merge_faces")
+    with _progress.reporting(_progress.callback(progress), 1):
+        return ext.export_glb(name, _files.make_parents(_checks.path(path)), box, size, scale, merge)
+
+
+def export_ply(
+    name: str,
+    path: PathLike,
+    bounds: BoundsLike,
+    voxel_size: SupportsFloat,
+    scale_m: SupportsFloat | None = None,
+    binary: bool = True,
+    *,
+    merge_faces: bool = True,
+    progress: Progress | None = None,
+) -> str:
+    """Writes the surfaces of :func:`export_glb` as one PLY triangle mesh (binary little-endian,
+    or ASCII with ``binary=False``) whose faces carry the int property ``phase``, the index of their
+    phase; the header's ``comment phase <index> <name>`` lines name the phases. Vertices are shared
+    within a surface, so each surface is watertight by vertex index.
+
+    >>> export_ply("Fe", "fe.ply", ((0, 0, 0), (0.002, 0.002, 0.002)), 0.001)
+    'fe.ply'
+    """
+    _, box, size, scale = _volume_arguments(name, bounds, voxel_size, scale_m)
+    binary = _checks.flag(binary, "binary")
+    merge = _checks.flag(merge_faces, "merge_faces")
+    with _progress.reporting(_progress.callback(progress), 1):
+        return ext.export_ply(name, _files.make_parents(_checks.path(path)), box, size, scale, merge, binary)
 
 
 def export_obj(
@@ -287,6 +371,8 @@ def _needs_box(writer: Callable[..., Any]) -> Callable[..., Any]:
 WRITERS: dict[str, Callable[..., Any]] = {
     ".stl": _needs_box(export_stl),
     ".obj": _needs_box(export_obj),
+    ".glb": _needs_box(export_glb),
+    ".ply": _needs_box(export_ply),
     ".raw": _needs_box(export_sdf_raw),
     ".vtk": _needs_box(export_vtk_legacy),
     ".vti": _needs_box(export_vti),
@@ -304,8 +390,9 @@ def export(
     **options: Any,
 ) -> Any:
     """Writes `name` in the format its path's suffix names (any case): ``.stl``, ``.obj``,
-    ``.raw``, ``.vtk``, ``.vti``, ``.zarr``, ``.hlsl`` or ``.glsl``, passing `options` to that writer.
-    Meshes and volumes need `bounds` and `voxel_size`; shaders ignore them. Returns what the writer returns
+    ``.glb``, ``.ply``, ``.raw``, ``.vtk``, ``.vti``, ``.zarr``, ``.hlsl`` or ``.glsl``, passing `options` to
+    that writer. Meshes and
+    volumes need `bounds` and `voxel_size`; shaders ignore them. Returns what the writer returns
     (the OBJ writer returns the OBJ and MTL paths); ``.glsl`` writes the source and returns the path.
 
     >>> from pathlib import Path

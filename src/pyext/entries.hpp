@@ -24,5 +24,9 @@ extern PyMethodDef formula_parts_def;
 bool add_rule_constants(PyObject* module);
 // memory_entries.cpp
 extern PyMethodDef available_memory_def;
+// shell_entries.cpp
+extern PyMethodDef export_glb_def;
+extern PyMethodDef export_ply_def;
+extern PyMethodDef export_phase_stl_def;
 
 }  // namespace corvalith::ext

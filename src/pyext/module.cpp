@@ -19,6 +19,7 @@ PyMethodDef* const FUNCTIONS[] = {
     &entry_names_def, &search_names_def, &load_directory_def, &property_grid_def, &phase_grid_def,
     &set_progress_def, &available_memory_def, &parse_tier_def, &formula_parts_def,
     &property_grid_window_def, &phase_grid_window_def,
+    &export_glb_def, &export_ply_def, &export_phase_stl_def,
 };
 PyMethodDef METHODS[std::size(FUNCTIONS) + 1] = {};
 

@@ -6,13 +6,13 @@
 #include <optional>
 #include <string>
 
-#include "core/common/progress.hpp"
 #include "core/sample/grid_arrays.hpp"
 #include "pyext/entries.hpp"
 #include "pyext/grid_object.hpp"
 #include "pyfacade/binder.hpp"
 #include "pyfacade/entries.hpp"
 #include "pyfacade/errors.hpp"
+#include "pyfacade/interpreter_lock.hpp"
 #include "pyfacade/lists.hpp"
 #include "pyfacade/owned.hpp"
 
@@ -21,23 +21,6 @@ namespace corvalith::ext {
 namespace {
 
 using facade::Signature;
-
-// Lets other Python threads run while the scope lives. The calling thread's progress hook checks
-// Python's signals, which needs the lock, so the scope puts a hook in its place that lets the work
-// run to its end: a window is one piece of a larger job, which is stopped between pieces.
-class WithoutInterpreterLock final : private progress::Hook {
-public:
-    WithoutInterpreterLock() : state_(PyEval_SaveThread()), scope_(*this) {}
-    ~WithoutInterpreterLock() override { PyEval_RestoreThread(state_); }
-    WithoutInterpreterLock(const WithoutInterpreterLock&) = delete;
-    WithoutInterpreterLock& operator=(const WithoutInterpreterLock&) = delete;
-
-private:
-    bool keep_going(std::uint64_t, std::uint64_t) override { return true; }
-
-    PyThreadState* state_;
-    progress::Scope scope_;
-};
 
 sample::GridWindow window_of(const std::array<std::uint64_t, 3>& first, const std::array<std::uint64_t, 3>& counts) {
     return sample::GridWindow{first, sample::GridDims{counts[0], counts[1], counts[2]}};
@@ -59,10 +42,9 @@ CORVALITH_FASTCALL(property_grid_window) {
             return nullptr;
         }
         const sample::GridWindow window = window_of(first, counts);
-        Result<std::vector<double>> values = [&] {
-            const WithoutInterpreterLock unlocked;
+        Result<std::vector<double>> values = facade::without_interpreter_lock([&] {
             return sample::property_grid("property_grid_window", name, property, bounds, voxel_size, scale_m, window);
-        }();
+        });
         if (!values) return facade::raise_failure(values.failure());
         return grid_object(std::move(*values), window.dims);
     });
@@ -82,10 +64,9 @@ CORVALITH_FASTCALL(phase_grid_window) {
                                      scale_m)) {
             return nullptr;
         }
-        Result<sample::PhaseMap> map = [&] {
-            const WithoutInterpreterLock unlocked;
+        Result<sample::PhaseMap> map = facade::without_interpreter_lock([&] {
             return sample::phase_grid("phase_grid_window", name, bounds, voxel_size, scale_m, window_of(first, counts));
-        }();
+        });
         if (!map) return facade::raise_failure(map.failure());
         const facade::Owned phases{
             facade::list_to_python(map->phases, [](const std::string& phase) { return facade::to_python(phase); })};

@@ -18,7 +18,9 @@ from corvalith.sample import sample
 
 # The export options and the file suffixes whose writers take them.
 EXPORT_OPTIONS = {
-    "ascii": (".stl",),
+    "ascii": (".stl", ".ply"),
+    "per_phase": (".stl",),
+    "no_merge": (".glb", ".ply", ".stl"),
     "properties": (".vtk", ".vti", ".zarr", ".hlsl"),
     "mode": (".raw",),
     "chunks": (".zarr",),
@@ -32,15 +34,24 @@ def sample_value(args: argparse.Namespace) -> Output:
 
 
 def _export_options(args: argparse.Namespace, suffix: str) -> dict[str, Any]:
-    given = {"ascii": args.ascii, "properties": args.properties, "mode": args.mode, "chunks": args.chunks}
+    given = {"ascii": args.ascii, "properties": args.properties, "mode": args.mode, "per_phase": args.per_phase,
+             "no_merge": args.no_merge, "chunks": args.chunks}
     options: dict[str, Any] = {}
     for option, value in given.items():
         if value is None or value is False:
             continue
         if suffix not in EXPORT_OPTIONS[option]:
             takers = " and ".join(EXPORT_OPTIONS[option])
-            raise _parsing.UsageError(f"--{option} applies to {takers} files, not to {suffix or 'a path without a suffix'}")
-        options["binary" if option == "ascii" else option] = False if option == "ascii" else value
+            flag = "--" + option.replace("_", "-")
+            raise _parsing.UsageError(f"{flag} applies to {takers} files, not to {suffix or 'a path without a suffix'}")
+        if option == "ascii":
+            options["binary"] = False
+        elif option == "no_merge":
+            options["merge_faces"] = False
+        else:
+            options[option] = value
+    if "merge_faces" in options and suffix == ".stl" and not options.get("per_phase"):
+        raise _parsing.UsageError("--no-merge applies to .glb and .ply files and to .stl files with --per-phase")
     return options
 
 
@@ -51,7 +62,7 @@ def export_file(args: argparse.Namespace) -> Output:
         options["scale_m"] = args.scale_m
     with _dask_commands.scheduler(args.scheduler), ProgressBar(f"writing {args.out}") as bar:
         written = export(args.name, args.out, args.bounds, args.voxel, progress=bar, **options)
-    paths = list(written) if isinstance(written, tuple) else [written]
+    paths = list(written) if isinstance(written, (tuple, list)) else [written]
     return Output({"written": paths}, "\n".join(f"wrote {path}" for path in paths))
 
 
@@ -118,9 +129,11 @@ def register(commands: Any, common: argparse.ArgumentParser) -> None:
     command.add_argument("--bounds", type=_parsing.box, metavar="X0,Y0,Z0,X1,Y1,Z1", help=box_help)
     command.add_argument("--voxel", type=_parsing.number, metavar="S", help="the voxel edge in metres")
     command.add_argument("--scale-m", type=_parsing.number, metavar="S", help="the observation scale in metres")
-    command.add_argument("--ascii", action="store_true", help="ASCII instead of binary STL")
-    command.add_argument("--properties", type=_parsing.names, metavar="A,B",
-                         help="properties to write (.vtk, .vti, .zarr, .hlsl)")
+    command.add_argument("--ascii", action="store_true", help="ASCII instead of binary STL or PLY")
+    command.add_argument("--per-phase", action="store_true", help="one closed STL surface per phase, <stem>.<phase>.stl")
+    command.add_argument("--no-merge", action="store_true",
+                         help="two triangles per voxel face instead of merged faces (.glb, .ply, .stl with --per-phase)")
+    command.add_argument("--properties", type=_parsing.names, metavar="A,B", help="properties to write (.vtk, .vti, .zarr, .hlsl)")
     command.add_argument("--mode", choices=["phase", "occupancy"], help="what a .raw volume stores (default phase)")
     command.add_argument("--chunks", type=_parsing.whole, metavar="N", help="voxels per chunk edge (.zarr, default 64)")
     _dask_commands.add_scheduler_option(command)
