@@ -53,14 +53,17 @@ def build_root(base: Path) -> Path:
     return root
 
 
-def time_subprocess(base: Path, code: str) -> float:
+def time_subprocesses(base: Path, codes: list[str]) -> list[float]:
+    """The median time each program reports; the programs take turns, so that all of them see the
+    same moments of a shared machine."""
     env = dict(os.environ, PYTHONPATH=str(base))
-    samples = []
+    samples: list[list[float]] = [[] for _ in codes]
     for _ in range(RUNS):
-        result = subprocess.run([sys.executable, "-c", code], env=env, cwd=base, capture_output=True, text=True,
-                                check=True)
-        samples.append(float(result.stdout))
-    return statistics.median(samples)
+        for code, times in zip(codes, samples):
+            result = subprocess.run([sys.executable, "-c", code], env=env, cwd=base, capture_output=True, text=True,
+                                    check=True)
+            times.append(float(result.stdout))
+    return [statistics.median(times) for times in samples]
 
 
 IMPORT = """
@@ -152,10 +155,8 @@ def main() -> None:
         root = build_root(base)
         size = sum(f.stat().st_size for f in root.rglob("*.json"))
         print(f"{FILES} files, {size / FILES:.0f} bytes each on average, median of {RUNS} runs")
-        ours = time_subprocess(base, IMPORT)
-        python = time_subprocess(base, PURE_PYTHON.format(root=str(root), tiers=TIERS))
-        fast_python = time_subprocess(base, ORJSON.format(root=str(root), tiers=TIERS))
-        reading = time_subprocess(base, READ_ONLY.format(root=str(root), tiers=TIERS))
+        ours, python, fast_python, reading = time_subprocesses(
+            base, [IMPORT] + [code.format(root=str(root), tiers=TIERS) for code in (PURE_PYTHON, ORJSON, READ_ONLY)])
         print(f"import corvalith._corvalith_core : {ours * 1e3:8.1f} ms")
         print(f"pure-Python json loader         : {python * 1e3:8.1f} ms  (ours is {python / ours:.2f}x faster)")
         print(f"pure-Python orjson loader       : {fast_python * 1e3:8.1f} ms  (ours is {fast_python / ours:.2f}x faster)")

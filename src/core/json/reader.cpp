@@ -11,6 +11,7 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <span>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -211,10 +212,9 @@ private:
             members_.push_back(std::move(member));
         }
         ++pos_;
-        std::vector<Member> members(std::make_move_iterator(members_.begin() + static_cast<std::ptrdiff_t>(base)),
-                                    std::make_move_iterator(members_.end()));
+        Object object = Object::from_members(std::span<Member>(members_).subspan(base));
         members_.resize(base);
-        out = Value(Object::from_members(std::move(members)));
+        out = Value(std::move(object));
         return true;
     }
 
@@ -323,6 +323,10 @@ private:
         if (at_end()) return fail(problem::EOF_IN_VALUE, pos_);
         const char lead = text_[pos_++];
         if (!is_digit(lead)) return fail(problem::INVALID_NUMBER, pos_);
+        // magnitude * 10 + digit fits while magnitude is below max / 10, or equal to it with a
+        // digit no larger than max's last digit.
+        constexpr std::uint64_t U64_MAX_TENTH = std::numeric_limits<std::uint64_t>::max() / 10;
+        constexpr std::uint64_t U64_MAX_LAST_DIGIT = std::numeric_limits<std::uint64_t>::max() % 10;
         std::uint64_t magnitude = static_cast<std::uint64_t>(lead - '0');
         bool fits_u64 = true;
         if (lead == '0') {
@@ -330,7 +334,7 @@ private:
         } else {
             for (; !at_end() && is_digit(text_[pos_]); ++pos_) {
                 const auto digit = static_cast<std::uint64_t>(text_[pos_] - '0');
-                fits_u64 = fits_u64 && magnitude <= (std::numeric_limits<std::uint64_t>::max() - digit) / 10;
+                fits_u64 = fits_u64 && (magnitude < U64_MAX_TENTH || (magnitude == U64_MAX_TENTH && digit <= U64_MAX_LAST_DIGIT));
                 if (fits_u64) magnitude = magnitude * 10 + digit;
             }
         }

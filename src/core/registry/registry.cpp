@@ -169,6 +169,13 @@ Result<std::optional<json::Value>> Registry::insert_entry(std::string_view tier_
     return displaced;
 }
 
+void Registry::reserve_entries(Tier tier, std::size_t count) {
+    std::shared_lock registry_lock(state_->lock);
+    TierStore& store = state_->tiers[static_cast<std::size_t>(tier)];
+    std::unique_lock tier_lock(store.mutex);
+    store.entries.reserve(store.entries.size() + count);
+}
+
 std::vector<std::string> Registry::tier_names() const {
     std::shared_lock registry_lock(state_->lock);
     return {TIER_NAMES.begin(), TIER_NAMES.end()};
