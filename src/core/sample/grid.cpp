@@ -74,21 +74,37 @@ std::vector<std::string> phase_list(const json::Value& entry) {
 
 // Calls store(voxel, phase) for every voxel in flat order, with the position in
 // `fractions.names` of the phase picked for the cell (of side `cell`) holding the voxel's centre.
+// A cell spans runs of voxels on every axis, so a cell is hashed and picked once per run of z
+// voxels, a row of z is worked out once per run of y rows, and a plane once per run of x planes.
 template <class Store>
 void pick_phases(const GridDims& dims, const Bounds& bounds, double voxel_size, double cell,
                  const PhaseFractions& fractions, Store&& store) {
     const std::vector<std::int64_t> xs = axis_cells(axis_centres(dims.nx, voxel_size, bounds.min[0]), cell);
     const std::vector<std::int64_t> ys = axis_cells(axis_centres(dims.ny, voxel_size, bounds.min[1]), cell);
     const std::vector<std::int64_t> zs = axis_cells(axis_centres(dims.nz, voxel_size, bounds.min[2]), cell);
+    const std::size_t nz = zs.size();
+    std::vector<std::size_t> plane(ys.size() * nz);  // the phases of the current run of x planes
     std::size_t voxel = 0;
-    progress::Ticker ticker(xs.size() * ys.size() * zs.size());
-    for (const std::int64_t x : xs) {
-        // FNV-1a runs byte by byte, so the hash state after x (and after x, y) serves every voxel behind it.
-        const std::uint64_t after_x = fnv1a_append(FNV_OFFSET_BASIS, x);
-        for (const std::int64_t y : ys) {
+    progress::Ticker ticker(xs.size() * ys.size() * nz);
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+        if (i == 0 || xs[i] != xs[i - 1]) {
+            // FNV-1a runs byte by byte, so the hash state after x (and after x, y) serves every cell behind it.
+            const std::uint64_t after_x = fnv1a_append(FNV_OFFSET_BASIS, xs[i]);
+            for (std::size_t j = 0; j < ys.size(); ++j) {
+                std::size_t* const row = plane.data() + j * nz;
+                if (j > 0 && ys[j] == ys[j - 1]) {
+                    std::copy(row - nz, row, row);
+                    continue;
+                }
+                const std::uint64_t after_y = fnv1a_append(after_x, ys[j]);
+                for (std::size_t k = 0; k < nz; ++k) {
+                    row[k] = k > 0 && zs[k] == zs[k - 1] ? row[k - 1] : fractions.pick(fnv1a_append(after_y, zs[k]));
+                }
+            }
+        }
+        for (std::size_t j = 0; j < ys.size(); ++j) {
             ticker.advance(voxel);
-            const std::uint64_t after_y = fnv1a_append(after_x, y);
-            for (const std::int64_t z : zs) store(voxel++, fractions.pick(fnv1a_append(after_y, z)));
+            for (std::size_t k = 0; k < nz; ++k) store(voxel++, plane[j * nz + k]);
         }
     }
 }
