@@ -44,7 +44,8 @@ std::vector<std::uint64_t> plane_classes(const std::vector<double>& coordinates)
 class VertexTable {
 public:
     VertexTable(const sample::GridDims& dims, const LatticePlanes& planes, std::string& text)
-        : texts_(plane_texts(planes)), text_(text), stride_y_(dims.nz + 1), stride_x_((dims.ny + 1) * (dims.nz + 1)) {
+        : parts_(line_parts(plane_texts(planes))), text_(text), stride_y_(dims.nz + 1),
+          stride_x_((dims.ny + 1) * (dims.nz + 1)) {
         for (int axis = 0; axis < 3; ++axis) classes_[axis] = plane_classes(planes.along[axis]);
         numbers_.assign(static_cast<std::size_t>((dims.nx + 1) * stride_x_), 0);
     }
@@ -55,16 +56,15 @@ public:
         std::uint64_t& number = numbers_[lattice_index(merged)];
         if (number == 0) {
             number = ++count_;
-            text_.append("v ").append(texts_[0][merged[0]]).append(" ").append(texts_[1][merged[1]]);
-            text_.append(" ").append(texts_[2][merged[2]]).append("\n");
+            text_.append(parts_[0][merged[0]]).append(parts_[1][merged[1]]).append(parts_[2][merged[2]]);
         }
         return number;
     }
 
     // The longest "v" line this table can write.
     std::size_t longest_vertex_line() const {
-        std::size_t width = 5;  // "v", three spaces and the LF
-        for (const std::vector<std::string>& texts : texts_) {
+        std::size_t width = 0;
+        for (const std::vector<std::string>& texts : parts_) {
             std::size_t longest = 0;
             for (const std::string& text : texts) longest = std::max(longest, text.size());
             width += longest;
@@ -79,8 +79,17 @@ public:
     }
 
 private:
+    // A "v" line is three parts, one per axis, each with the text around its coordinate:
+    // "v x ", "y " and "z\n"; they are joined once per plane, not once per vertex.
+    static PlaneTexts line_parts(PlaneTexts texts) {
+        for (std::string& x : texts[0]) x = "v " + x + " ";
+        for (std::string& y : texts[1]) y += " ";
+        for (std::string& z : texts[2]) z += "\n";
+        return texts;
+    }
+
     std::array<std::vector<std::uint64_t>, 3> classes_;
-    PlaneTexts texts_;
+    PlaneTexts parts_;
     std::string& text_;
     std::uint64_t stride_y_, stride_x_;
     std::vector<std::uint64_t> numbers_;  // 0 until the lattice point is a vertex
