@@ -11,6 +11,7 @@ from __future__ import annotations
 import json
 import os
 import random
+import resource
 import statistics
 import subprocess
 import sys
@@ -142,10 +143,19 @@ def build_big_root(base: Path) -> int:
     return path.stat().st_size
 
 
+# The peak runs under an address-space limit, so that a regression fails the run instead of
+# pressing a shared machine into swap.
+PEAK_ADDRESS_LIMIT = 4 << 30
+
+
+def limit_address_space() -> None:
+    resource.setrlimit(resource.RLIMIT_AS, (PEAK_ADDRESS_LIMIT, PEAK_ADDRESS_LIMIT))
+
+
 def peak_bytes(base: Path, body: str) -> int:
     env = dict(os.environ, PYTHONPATH=str(base))
     result = subprocess.run([sys.executable, "-c", PEAK.format(body=body)], env=env, cwd=base, capture_output=True,
-                            text=True, check=True)
+                            text=True, check=True, preexec_fn=limit_address_space)
     return int(result.stdout)
 
 
@@ -166,8 +176,8 @@ def main() -> None:
         size = build_big_root(base)
         bare = peak_bytes(base, "")
         ours_peak = peak_bytes(base, "import corvalith._corvalith_core") - bare
-        print(f"one {size / 1e6:.0f} MB array: import peak {ours_peak / 1e6:8.0f} MB above a bare interpreter "
-              f"({ours_peak / size:.2f}x the file's size)")
+        print(f"one {size / 1e6:.0f} MB array, import peak above a bare interpreter: ours {ours_peak / 1e6:.0f} MB / "
+              f"anchor the file's size {size / 1e6:.0f} MB / ratio {ours_peak / size:.2f} (goal <= 2.5)")
 
 
 if __name__ == "__main__":
