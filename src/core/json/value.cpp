@@ -46,7 +46,8 @@ Object Object::from_members(std::span<Member> members) {
     const auto key_before = [&](std::size_t a, std::size_t b) { return members[a].key < members[b].key; };
     if (members.size() <= SMALL) {
         // Binary insertion: after the equal keys already placed, which keeps the sort stable.
-        for (auto next = order.begin() + 1; next < order.end(); ++next) {
+        for (std::size_t placed = 1; placed < order.size(); ++placed) {
+            const auto next = order.begin() + static_cast<std::ptrdiff_t>(placed);
             const std::size_t moving = *next;
             const auto place = std::upper_bound(order.begin(), next, moving, key_before);
             std::move_backward(place, next, next + 1);
