@@ -178,6 +178,8 @@ void put_obj(TextSink& sink, const sample::PhaseMap& map, const Point& min_corne
         sink.checkpoint();
     });
 
+    // Faces are reported in groups: one clock reading per face would cost more than its line.
+    constexpr std::uint64_t FACES_PER_REPORT = 1024;
     progress::Ticker ticker(keys.size());
     for (std::size_t phase = 0; phase < phase_count; ++phase) {
         if (group_start[phase] == group_start[phase + 1]) continue;
@@ -187,7 +189,7 @@ void put_obj(TextSink& sink, const sample::PhaseMap& map, const Point& min_corne
         for (std::uint64_t at = group_start[phase]; at < group_start[phase + 1]; ++at) {
             append_face_line(text, table, keys[at]);
             sink.checkpoint();
-            ticker.advance(at);
+            if (at % FACES_PER_REPORT == 0) ticker.advance(at);
         }
     }
 }
