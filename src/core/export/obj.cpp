@@ -45,9 +45,14 @@ class VertexTable {
 public:
     VertexTable(const sample::GridDims& dims, const LatticePlanes& planes, std::string& text)
         : parts_(line_parts(plane_texts(planes))), text_(text), stride_y_(dims.nz + 1),
-          stride_x_((dims.ny + 1) * (dims.nz + 1)) {
+          stride_x_((dims.ny + 1) * (dims.nz + 1)), y_bits_(static_cast<int>(std::bit_width(dims.ny))),
+          z_bits_(static_cast<int>(std::bit_width(dims.nz))) {
         for (int axis = 0; axis < 3; ++axis) classes_[axis] = plane_classes(planes.along[axis]);
         numbers_.assign(static_cast<std::size_t>((dims.nx + 1) * stride_x_), 0);
+        // A lattice held in memory has far fewer than 2^61 points, so its packed faces fit.
+        if (static_cast<int>(std::bit_width(dims.nx)) + y_bits_ + z_bits_ + SIDE_BITS > 64) {
+            CORVALITH_FAULT("export_obj: lattice too large to pack its faces");
+        }
     }
 
     // The corner's 1-based vertex number; a new vertex gets the next one and its "v" line.
@@ -74,8 +79,20 @@ public:
 
     std::uint64_t lattice_index(const LatticePoint& p) const { return p[0] * stride_x_ + p[1] * stride_y_ + p[2]; }
 
-    LatticePoint lattice_point(std::uint64_t index) const {
-        return {index / stride_x_, index % stride_x_ / stride_y_, index % stride_y_};
+    // A face kept for its group, in one number: the lattice coordinates of corner A and the
+    // face's side in bit fields, so that unpacking it needs shifts, not divisions.
+    std::uint64_t face_key(const LatticeFace& face) const {
+        const LatticePoint& a = face.origin;
+        return (((a[0] << y_bits_ | a[1]) << z_bits_ | a[2]) << SIDE_BITS) | static_cast<std::uint64_t>(face.side());
+    }
+
+    LatticeFace face_of(std::uint64_t key) const {
+        const auto side = static_cast<int>(key & SIDE_MASK);
+        key >>= SIDE_BITS;
+        const std::uint64_t z = key & ((std::uint64_t{1} << z_bits_) - 1);
+        key >>= z_bits_;
+        const std::uint64_t y = key & ((std::uint64_t{1} << y_bits_) - 1);
+        return {side / 2, side % 2 == 1 ? 1 : -1, 0, {key >> y_bits_, y, z}};
     }
 
 private:
@@ -91,21 +108,19 @@ private:
     std::array<std::vector<std::uint64_t>, 3> classes_;
     PlaneTexts parts_;
     std::string& text_;
+    static constexpr int SIDE_BITS = 3;  // the six sides
+    static constexpr std::uint64_t SIDE_MASK = (std::uint64_t{1} << SIDE_BITS) - 1;
+
     std::uint64_t stride_y_, stride_x_;
+    int y_bits_, z_bits_;  // bits of the largest lattice coordinate along y and z
     std::vector<std::uint64_t> numbers_;  // 0 until the lattice point is a vertex
     std::uint64_t count_ = 0;
 };
 
-// A face kept for its group, in one number: the lattice index of corner A and the face's side.
-std::uint64_t face_key(const VertexTable& table, const LatticeFace& face) {
-    return table.lattice_index(face.origin) * 6 + static_cast<std::uint64_t>(face.side());
-}
-
 // "f" and the face's vertex numbers, wound counter-clockwise seen from the side its normal points
 // to (A, B, C, D, or A, D, C, B against the normal), so every face of a closed surface faces out.
 void append_face_line(std::string& text, VertexTable& table, std::uint64_t key) {
-    const auto side = static_cast<int>(key % 6);
-    const LatticeFace face{side / 2, side % 2 == 1 ? 1 : -1, 0, table.lattice_point(key / 6)};
+    const LatticeFace face = table.face_of(key);
     static constexpr std::array<int, 4> ALONG{0, 1, 2, 3}, AGAINST{0, 3, 2, 1};
     char line[2 + 4 * 21];
     char* out = line;
@@ -174,7 +189,7 @@ void put_obj(TextSink& sink, const sample::PhaseMap& map, const Point& min_corne
     std::vector<std::uint64_t> next(group_start.begin(), group_start.end() - 1);
     for_each_boundary_face(map, [&](const LatticeFace& face) {
         for (int corner = 0; corner < 4; ++corner) table.number(face.corner(corner));
-        keys[next[static_cast<std::size_t>(face.phase)]++] = face_key(table, face);
+        keys[next[static_cast<std::size_t>(face.phase)]++] = table.face_key(face);
         sink.checkpoint();
     });
 
