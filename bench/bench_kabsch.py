@@ -2,12 +2,15 @@
 
 The anchor centres both sets, decomposes their covariance with numpy.linalg.svd, forbids the
 reflection and measures the residual, all on the same arrays. Our time is also shown for the
-same points passed as lists of lists (the generic conversion).
+same points passed as lists of lists (the generic conversion). A last row times the public
+`protein.kabsch_rmsd` on 300k points against the native function on the same arrays: the public
+layer should add only its checks.
 """
 
 from __future__ import annotations
 
 import os
+import statistics
 
 # The engine runs on one thread; so does the baseline.
 for variable in ("OPENBLAS_NUM_THREADS", "OMP_NUM_THREADS", "MKL_NUM_THREADS"):
@@ -16,9 +19,11 @@ for variable in ("OPENBLAS_NUM_THREADS", "OMP_NUM_THREADS", "MKL_NUM_THREADS"):
 import numpy as np  # noqa: E402
 
 import corvalith._corvalith_core as core  # noqa: E402
+from corvalith import protein  # noqa: E402
 from timing import median_time  # noqa: E402
 
 SIZES = (100_000, 1_000_000)
+PUBLIC_SIZE = 300_000
 RUNS = 7
 
 
@@ -47,6 +52,16 @@ def main() -> None:
         print(f"{size:>9} {ours * 1e3:9.2f} {anchor * 1e3:9.2f} {anchor / ours:7.2f} {lists * 1e3:15.2f} "
               f"{abs(rmsd - expected):9.1e}")
     print(f"ratio = numpy time / our time (median of {RUNS}); both from the same float64 arrays")
+    a = rng.normal(size=(PUBLIC_SIZE, 3))
+    b = a[::-1] + 1.0
+    # Interleaved, so that both see the same moments of a shared machine.
+    public_samples, native_samples = [], []
+    for _ in range(2 * RUNS + 1):
+        public_samples.append(median_time(lambda: protein.kabsch_rmsd(a, b), 1)[0])
+        native_samples.append(median_time(lambda: core.py_kabsch_rmsd(a, b), 1)[0])
+    public, native = statistics.median(public_samples), statistics.median(native_samples)
+    print(f"protein.kabsch_rmsd, {PUBLIC_SIZE} points: ours {public * 1e3:.2f} ms / "
+          f"anchor py_kabsch_rmsd {native * 1e3:.2f} ms / ratio {public / native:.2f} (goal <= 1.1)")
 
 
 if __name__ == "__main__":

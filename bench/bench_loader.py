@@ -11,6 +11,7 @@ from __future__ import annotations
 import json
 import os
 import random
+import resource
 import statistics
 import subprocess
 import sys
@@ -53,14 +54,17 @@ def build_root(base: Path) -> Path:
     return root
 
 
-def time_subprocess(base: Path, code: str) -> float:
+def time_subprocesses(base: Path, codes: list[str]) -> list[float]:
+    """The median time each program reports; the programs take turns, so that all of them see the
+    same moments of a shared machine."""
     env = dict(os.environ, PYTHONPATH=str(base))
-    samples = []
+    samples: list[list[float]] = [[] for _ in codes]
     for _ in range(RUNS):
-        result = subprocess.run([sys.executable, "-c", code], env=env, cwd=base, capture_output=True, text=True,
-                                check=True)
-        samples.append(float(result.stdout))
-    return statistics.median(samples)
+        for code, times in zip(codes, samples):
+            result = subprocess.run([sys.executable, "-c", code], env=env, cwd=base, capture_output=True, text=True,
+                                    check=True)
+            times.append(float(result.stdout))
+    return [statistics.median(times) for times in samples]
 
 
 IMPORT = """
@@ -139,10 +143,19 @@ def build_big_root(base: Path) -> int:
     return path.stat().st_size
 
 
+# The peak runs under an address-space limit, so that a regression fails the run instead of
+# pressing a shared machine into swap.
+PEAK_ADDRESS_LIMIT = 4 << 30
+
+
+def limit_address_space() -> None:
+    resource.setrlimit(resource.RLIMIT_AS, (PEAK_ADDRESS_LIMIT, PEAK_ADDRESS_LIMIT))
+
+
 def peak_bytes(base: Path, body: str) -> int:
     env = dict(os.environ, PYTHONPATH=str(base))
     result = subprocess.run([sys.executable, "-c", PEAK.format(body=body)], env=env, cwd=base, capture_output=True,
-                            text=True, check=True)
+                            text=True, check=True, preexec_fn=limit_address_space)
     return int(result.stdout)
 
 
@@ -152,10 +165,8 @@ def main() -> None:
         root = build_root(base)
         size = sum(f.stat().st_size for f in root.rglob("*.json"))
         print(f"{FILES} files, {size / FILES:.0f} bytes each on average, median of {RUNS} runs")
-        ours = time_subprocess(base, IMPORT)
-        python = time_subprocess(base, PURE_PYTHON.format(root=str(root), tiers=TIERS))
-        fast_python = time_subprocess(base, ORJSON.format(root=str(root), tiers=TIERS))
-        reading = time_subprocess(base, READ_ONLY.format(root=str(root), tiers=TIERS))
+        ours, python, fast_python, reading = time_subprocesses(
+            base, [IMPORT] + [code.format(root=str(root), tiers=TIERS) for code in (PURE_PYTHON, ORJSON, READ_ONLY)])
         print(f"import corvalith._corvalith_core : {ours * 1e3:8.1f} ms")
         print(f"pure-Python json loader         : {python * 1e3:8.1f} ms  (ours is {python / ours:.2f}x faster)")
         print(f"pure-Python orjson loader       : {fast_python * 1e3:8.1f} ms  (ours is {fast_python / ours:.2f}x faster)")
@@ -165,8 +176,8 @@ def main() -> None:
         size = build_big_root(base)
         bare = peak_bytes(base, "")
         ours_peak = peak_bytes(base, "import corvalith._corvalith_core") - bare
-        print(f"one {size / 1e6:.0f} MB array: import peak {ours_peak / 1e6:8.0f} MB above a bare interpreter "
-              f"({ours_peak / size:.2f}x the file's size)")
+        print(f"one {size / 1e6:.0f} MB array, import peak above a bare interpreter: ours {ours_peak / 1e6:.0f} MB / "
+              f"anchor the file's size {size / 1e6:.0f} MB / ratio {ours_peak / size:.2f} (goal <= 2.5)")
 
 
 if __name__ == "__main__":

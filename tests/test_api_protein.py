@@ -2,6 +2,7 @@
 
 from __future__ import annotations
 
+import tracemalloc
 from typing import Any
 
 import numpy as np
@@ -27,6 +28,32 @@ def test_kabsch_rmsd_returns_what_the_twin_returns(a: list[list[float]], b: list
     assert kabsch_rmsd(a, b) == expected
     assert kabsch_rmsd(np.array(a), np.array(b)) == expected
     assert kabsch_rmsd([tuple(p) for p in a], np.array(b)) == expected
+
+
+@pytest.mark.parametrize(
+    "layout",
+    [lambda p: np.asfortranarray(p), lambda p: p.astype(np.float32), lambda p: p.astype(">f8"),
+     lambda p: np.hstack([p, p])[:, :3], lambda p: np.hstack([p, p[:, :1]])],
+    ids=["fortran", "float32", "big-endian", "strided", "four-columns"],
+)
+def test_kabsch_rmsd_of_arrays_in_other_layouts(layout: Any) -> None:
+    points = np.array(CHIRAL) * 1.1
+    expected = core.py_kabsch_rmsd(layout(points).tolist(), np.array(SHIFTED).tolist())
+    assert kabsch_rmsd(layout(points), np.array(SHIFTED)) == expected
+
+
+def test_kabsch_rmsd_reads_a_float64_array_in_place() -> None:
+    rng = np.random.default_rng(3)
+    a = rng.normal(size=(1_000_000, 3))
+    b = a + 1.0
+    tracemalloc.start()
+    try:
+        kabsch_rmsd(a, b)
+        _, peak = tracemalloc.get_traced_memory()
+    finally:
+        tracemalloc.stop()
+    # A copy of either array, as floats or as an array, would trace at least its 24 MB.
+    assert peak < a.nbytes // 100
 
 
 def test_kabsch_rmsd_of_backbone_arrays() -> None:

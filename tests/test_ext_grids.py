@@ -44,7 +44,8 @@ def centres(bounds, voxel_size: float, shape: tuple[int, int, int]):
                                        for index, corner in zip((i, j, k), bounds[0]))
 
 
-@pytest.mark.parametrize("scale_m", [None, 0.0007, 0.05])  # per-voxel phases, smaller cells, the mean
+# Per-voxel phases, smaller cells, cells spanning runs of two or three voxels on every axis, the mean.
+@pytest.mark.parametrize("scale_m", [None, 0.0007, 0.0023, 0.05])
 def test_property_grid_is_py_sample_at_every_voxel_centre(scale_m: float | None) -> None:
     grid = numpy.asarray(ext.property_grid(MIX, "Density_kg_m3", BOUNDS, VOXEL, scale_m))
     assert grid.shape == (5, 3, 5) and grid.dtype == numpy.float64

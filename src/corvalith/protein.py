@@ -34,10 +34,15 @@ PairsLike = Sequence[Sequence[SupportsFloat]] | npt.NDArray[Any]
 
 
 def _points(value: PointsLike, parameter: str) -> Any:
-    """Plain nested lists for an array, so the comparison sees exactly the caller's numbers."""
+    """The points as the native function takes them without converting a number: a C-contiguous,
+    aligned float64 (N, 3) array goes as it is (the native function reads its buffer in place);
+    any other array becomes plain nested lists, so the comparison sees exactly the caller's numbers."""
     if isinstance(value, np.ndarray):
         if value.ndim != 2 or value.shape[1] < 3:
             raise ValueError(f"{parameter} must be an (N, 3) array of points, got shape {value.shape}")
+        if (value.shape[1] == 3 and value.dtype == np.float64 and value.flags.c_contiguous
+                and value.flags.aligned):
+            return value
         return value.tolist()
     if isinstance(value, (str, bytes)) or not isinstance(value, Sequence):
         raise TypeError(f"{parameter} must be an (N, 3) array or a list of (x, y, z) points, not {type(value).__name__}")
@@ -58,7 +63,7 @@ def kabsch_rmsd(a: PointsLike, b: PointsLike) -> float:
     _checks.finite_points(second, "b")
     if len(first) != len(second):
         raise ValueError(f"a and b must hold the same number of points, got {len(first)} and {len(second)}")
-    if not first:
+    if len(first) == 0:
         raise ValueError("a and b must hold at least one point each")
     return core.py_kabsch_rmsd(first, second)
 

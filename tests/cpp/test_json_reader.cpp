@@ -2,6 +2,7 @@
 // the kinds numbers are stored as), and the string scanner's word-at-a-time fast path.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <ostream>
 #include <string>
@@ -161,6 +162,50 @@ TEST(ReaderState, EachCallIsIndependent) {
     const ParseResult after = parse("[[4],{\"b\":5}]");
     ASSERT_TRUE(after.ok);
     EXPECT_EQ(write_compact(after.value), "[[4],{\"b\":5}]");
+}
+
+// An array at the bottom of the stack sets its items aside in blocks: items on both sides of a
+// block's edge, nested containers among them, and an error after many blocks come out as written.
+TEST(ReaderArrays, LargeArraysKeepEveryItemInOrder) {
+    for (const std::size_t count : {65535u, 65536u, 65537u, 3u * 65536u + 7u}) {
+        std::string text = "[";
+        std::string expected = "[";
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::string item = i % 40000 == 1 ? "[" + std::to_string(i) + ",{\"k\":[" + std::to_string(i) + "]}]"
+                                                    : std::to_string(i);
+            text += (i ? "," : "") + item;
+            expected += (i ? "," : "") + item;
+        }
+        expected += "]";
+        const ParseResult whole = parse(text + "]");
+        ASSERT_TRUE(whole.ok) << whole.error.message();
+        EXPECT_EQ(write_compact(whole.value), expected);
+        const ParseResult nested = parse("{\"a\":" + text + "],\"b\":1}");
+        ASSERT_TRUE(nested.ok);
+        EXPECT_EQ(write_compact(nested.value), "{\"a\":" + expected + ",\"b\":1}");
+        EXPECT_FALSE(parse(text + ",]").ok);
+    }
+}
+
+// Members are sorted by key, stable, the last of duplicate keys kept: below and above the size
+// where the sort changes method.
+TEST(ReaderObjects, SortsMembersAndKeepsTheLastDuplicate) {
+    for (const int count : {1, 2, 31, 32, 33, 100}) {
+        std::string text = "{";
+        for (int i = count - 1; i >= 0; --i) {
+            text += "\"k" + std::to_string(i % 10) + "\":" + std::to_string(i) + (i ? "," : "");
+        }
+        text += "}";
+        const ParseResult result = parse(text);
+        ASSERT_TRUE(result.ok) << result.error.message();
+        // Keys k0..k9, each holding its last value in document order: the smallest i with that digit.
+        std::string expected = "{";
+        for (int digit = 0; digit < std::min(count, 10); ++digit) {
+            expected += std::string(digit ? "," : "") + "\"k" + std::to_string(digit) + "\":" + std::to_string(digit);
+        }
+        expected += "}";
+        EXPECT_EQ(write_compact(result.value), expected);
+    }
 }
 
 }  // namespace

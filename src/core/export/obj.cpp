@@ -44,9 +44,15 @@ std::vector<std::uint64_t> plane_classes(const std::vector<double>& coordinates)
 class VertexTable {
 public:
     VertexTable(const sample::GridDims& dims, const LatticePlanes& planes, std::string& text)
-        : texts_(plane_texts(planes)), text_(text), stride_y_(dims.nz + 1), stride_x_((dims.ny + 1) * (dims.nz + 1)) {
+        : parts_(line_parts(plane_texts(planes))), text_(text), stride_y_(dims.nz + 1),
+          stride_x_((dims.ny + 1) * (dims.nz + 1)), y_bits_(static_cast<int>(std::bit_width(dims.ny))),
+          z_bits_(static_cast<int>(std::bit_width(dims.nz))) {
         for (int axis = 0; axis < 3; ++axis) classes_[axis] = plane_classes(planes.along[axis]);
         numbers_.assign(static_cast<std::size_t>((dims.nx + 1) * stride_x_), 0);
+        // A lattice held in memory has far fewer than 2^61 points, so its packed faces fit.
+        if (static_cast<int>(std::bit_width(dims.nx)) + y_bits_ + z_bits_ + SIDE_BITS > 64) {
+            CORVALITH_FAULT("export_obj: lattice too large to pack its faces");
+        }
     }
 
     // The corner's 1-based vertex number; a new vertex gets the next one and its "v" line.
@@ -55,16 +61,15 @@ public:
         std::uint64_t& number = numbers_[lattice_index(merged)];
         if (number == 0) {
             number = ++count_;
-            text_.append("v ").append(texts_[0][merged[0]]).append(" ").append(texts_[1][merged[1]]);
-            text_.append(" ").append(texts_[2][merged[2]]).append("\n");
+            text_.append(parts_[0][merged[0]]).append(parts_[1][merged[1]]).append(parts_[2][merged[2]]);
         }
         return number;
     }
 
     // The longest "v" line this table can write.
     std::size_t longest_vertex_line() const {
-        std::size_t width = 5;  // "v", three spaces and the LF
-        for (const std::vector<std::string>& texts : texts_) {
+        std::size_t width = 0;
+        for (const std::vector<std::string>& texts : parts_) {
             std::size_t longest = 0;
             for (const std::string& text : texts) longest = std::max(longest, text.size());
             width += longest;
@@ -74,29 +79,48 @@ public:
 
     std::uint64_t lattice_index(const LatticePoint& p) const { return p[0] * stride_x_ + p[1] * stride_y_ + p[2]; }
 
-    LatticePoint lattice_point(std::uint64_t index) const {
-        return {index / stride_x_, index % stride_x_ / stride_y_, index % stride_y_};
+    // A face kept for its group, in one number: the lattice coordinates of corner A and the
+    // face's side in bit fields, so that unpacking it needs shifts, not divisions.
+    std::uint64_t face_key(const LatticeFace& face) const {
+        const LatticePoint& a = face.origin;
+        return (((a[0] << y_bits_ | a[1]) << z_bits_ | a[2]) << SIDE_BITS) | static_cast<std::uint64_t>(face.side());
+    }
+
+    LatticeFace face_of(std::uint64_t key) const {
+        const auto side = static_cast<int>(key & SIDE_MASK);
+        key >>= SIDE_BITS;
+        const std::uint64_t z = key & ((std::uint64_t{1} << z_bits_) - 1);
+        key >>= z_bits_;
+        const std::uint64_t y = key & ((std::uint64_t{1} << y_bits_) - 1);
+        return {side / 2, side % 2 == 1 ? 1 : -1, 0, {key >> y_bits_, y, z}};
     }
 
 private:
+    // A "v" line is three parts, one per axis, each with the text around its coordinate:
+    // "v x ", "y " and "z\n"; they are joined once per plane, not once per vertex.
+    static PlaneTexts line_parts(PlaneTexts texts) {
+        for (std::string& x : texts[0]) x = "v " + x + " ";
+        for (std::string& y : texts[1]) y += " ";
+        for (std::string& z : texts[2]) z += "\n";
+        return texts;
+    }
+
     std::array<std::vector<std::uint64_t>, 3> classes_;
-    PlaneTexts texts_;
+    PlaneTexts parts_;
     std::string& text_;
+    static constexpr int SIDE_BITS = 3;  // the six sides
+    static constexpr std::uint64_t SIDE_MASK = (std::uint64_t{1} << SIDE_BITS) - 1;
+
     std::uint64_t stride_y_, stride_x_;
+    int y_bits_, z_bits_;  // bits of the largest lattice coordinate along y and z
     std::vector<std::uint64_t> numbers_;  // 0 until the lattice point is a vertex
     std::uint64_t count_ = 0;
 };
 
-// A face kept for its group, in one number: the lattice index of corner A and the face's side.
-std::uint64_t face_key(const VertexTable& table, const LatticeFace& face) {
-    return table.lattice_index(face.origin) * 6 + static_cast<std::uint64_t>(face.side());
-}
-
 // "f" and the face's vertex numbers, wound counter-clockwise seen from the side its normal points
 // to (A, B, C, D, or A, D, C, B against the normal), so every face of a closed surface faces out.
 void append_face_line(std::string& text, VertexTable& table, std::uint64_t key) {
-    const auto side = static_cast<int>(key % 6);
-    const LatticeFace face{side / 2, side % 2 == 1 ? 1 : -1, 0, table.lattice_point(key / 6)};
+    const LatticeFace face = table.face_of(key);
     static constexpr std::array<int, 4> ALONG{0, 1, 2, 3}, AGAINST{0, 3, 2, 1};
     char line[2 + 4 * 21];
     char* out = line;
@@ -165,10 +189,12 @@ void put_obj(TextSink& sink, const sample::PhaseMap& map, const Point& min_corne
     std::vector<std::uint64_t> next(group_start.begin(), group_start.end() - 1);
     for_each_boundary_face(map, [&](const LatticeFace& face) {
         for (int corner = 0; corner < 4; ++corner) table.number(face.corner(corner));
-        keys[next[static_cast<std::size_t>(face.phase)]++] = face_key(table, face);
+        keys[next[static_cast<std::size_t>(face.phase)]++] = table.face_key(face);
         sink.checkpoint();
     });
 
+    // Faces are reported in groups: one clock reading per face would cost more than its line.
+    constexpr std::uint64_t FACES_PER_REPORT = 1024;
     progress::Ticker ticker(keys.size());
     for (std::size_t phase = 0; phase < phase_count; ++phase) {
         if (group_start[phase] == group_start[phase + 1]) continue;
@@ -178,7 +204,7 @@ void put_obj(TextSink& sink, const sample::PhaseMap& map, const Point& min_corne
         for (std::uint64_t at = group_start[phase]; at < group_start[phase + 1]; ++at) {
             append_face_line(text, table, keys[at]);
             sink.checkpoint();
-            ticker.advance(at);
+            if (at % FACES_PER_REPORT == 0) ticker.advance(at);
         }
     }
 }

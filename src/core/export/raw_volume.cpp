@@ -1,6 +1,7 @@
 // Raw volume export with its JSON sidecar.
 #include "core/export/raw_volume.hpp"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 
@@ -26,11 +27,19 @@ void put_raw_volume(TextSink& sink, const sample::PhaseMap& map, std::string_vie
     const bool occupancy = mode == "occupancy";
     std::string& bytes = sink.text();
     sink.expect(map.grid.size() * 4);
-    for_each_in_file_order(map.dims, map.grid, [&](std::int32_t phase) {
-        char value[4];
-        put_le32(value, occupancy ? (phase >= 0 ? 1.0f : 0.0f) : static_cast<float>(phase));
-        bytes.append(value, 4);
-        sink.checkpoint();
+    // A row of x at a time is written straight into the output text, grown by its size.
+    const auto row_length = static_cast<std::size_t>(map.dims.nx);
+    for_each_block_in_file_order(map.dims, map.grid, [&](const std::int32_t* phases, std::size_t count) {
+        for (std::size_t row = 0; row < count; row += row_length) {
+            const std::size_t length = std::min(row_length, count - row);
+            const std::size_t at = bytes.size();
+            bytes.resize(at + 4 * length);
+            char* out = bytes.data() + at;
+            for (const std::int32_t* phase = phases + row; phase < phases + row + length; ++phase, out += 4) {
+                put_le32(out, occupancy ? (*phase >= 0 ? 1.0f : 0.0f) : static_cast<float>(*phase));
+            }
+            sink.checkpoint();
+        }
     });
 }
 

@@ -98,18 +98,30 @@ void put_binary_stl(TextSink& sink, const sample::PhaseMap& map, const Point& mi
     bytes.append(count, 4);
 
     const std::array<std::vector<std::uint32_t>, 3> bits = plane_bits(lattice_planes(map, min_corner, voxel_size));
+    // Per side, the normal's twelve bytes and the corners of its two facets, worked out once.
+    constexpr std::size_t NORMAL_SIZE = 12;
     const std::array<Point, 6> normals = side_normals();
+    std::array<std::array<char, NORMAL_SIZE>, 6> normal_bytes;
+    std::array<const FacetCorners*, 6> side_facets;
+    for (std::size_t side = 0; side < 6; ++side) {
+        char* out = normal_bytes[side].data();
+        for (double component : normals[side]) out = put_u32(out, binary32_bits(component));
+        side_facets[side] = &facet_corners(normals[side]);
+    }
+    // Both facets of a face are written straight into the output text, grown by their size.
     for_each_boundary_face(map, [&](const LatticeFace& face) {
-        const Point& normal = normals[static_cast<std::size_t>(face.side())];
+        const auto side = static_cast<std::size_t>(face.side());
         const std::array<LatticePoint, 4> corners{face.corner(0), face.corner(1), face.corner(2), face.corner(3)};
-        for (const auto& facet : facet_corners(normal)) {
-            char record[FACET_SIZE] = {};  // the attribute word stays 0
-            char* out = record;
-            for (double component : normal) out = put_u32(out, binary32_bits(component));
+        const std::size_t at = bytes.size();
+        bytes.resize(at + 2 * FACET_SIZE);  // zero-filled: the attribute words stay 0
+        char* out = bytes.data() + at;
+        for (const auto& facet : *side_facets[side]) {
+            std::copy(normal_bytes[side].begin(), normal_bytes[side].end(), out);
+            out += NORMAL_SIZE;
             for (int corner : facet) {
                 for (int axis = 0; axis < 3; ++axis) out = put_u32(out, bits[axis][corners[corner][axis]]);
             }
-            bytes.append(record, FACET_SIZE);
+            out += 2;
         }
         sink.checkpoint();
     });

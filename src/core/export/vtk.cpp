@@ -1,9 +1,12 @@
 // Legacy VTK export.
 #include "core/export/vtk.hpp"
 
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "core/common/fault.hpp"
 #include "core/export/file_output.hpp"
@@ -25,6 +28,30 @@ void append_triple(std::string& text, const char* label, double x, double y, dou
     text += json::shortest_plain(x) + ' ' + json::shortest_plain(y) + ' ' + json::shortest_plain(z) + '\n';
 }
 
+// The fixed6 lines of the last few distinct values met, replaced oldest first.
+class LineCache {
+public:
+    const std::string& line(double value) {
+        const auto bits = std::bit_cast<std::uint64_t>(value);
+        for (std::size_t slot = 0; slot < filled_; ++slot) {
+            if (bits_[slot] == bits) return lines_[slot];
+        }
+        const std::size_t slot = filled_ < SLOTS ? filled_++ : next_++ % SLOTS;
+        bits_[slot] = bits;
+        lines_[slot].clear();
+        json::append_fixed6(lines_[slot], value);
+        lines_[slot] += '\n';
+        return lines_[slot];
+    }
+
+private:
+    static constexpr std::size_t SLOTS = 8;
+    std::array<std::uint64_t, SLOTS> bits_{};
+    std::array<std::string, SLOTS> lines_;
+    std::size_t filled_ = 0;
+    std::size_t next_ = 0;
+};
+
 }  // namespace
 
 void put_vtk_phases(TextSink& sink, std::string_view name, const sample::Bounds& bounds, double voxel_size,
@@ -40,9 +67,19 @@ void put_vtk_phases(TextSink& sink, std::string_view name, const sample::Bounds&
     text += "POINT_DATA " + std::to_string(map.grid.size()) + "\nSCALARS phase_id int 1\nLOOKUP_TABLE default\n";
     // Each phase line is at least two characters.
     sink.expect(text.size() + 2 * map.grid.size());
+    // The phases are few: each one's line is formatted once.
+    std::vector<std::string> phase_lines(map.phases.size());
+    for (std::size_t phase = 0; phase < phase_lines.size(); ++phase) {
+        append_int(phase_lines[phase], static_cast<std::int64_t>(phase));
+        phase_lines[phase] += '\n';
+    }
     for_each_in_file_order(dims, map.grid, [&](std::int32_t phase) {
-        append_int(text, phase);
-        text += '\n';
+        if (phase >= 0 && static_cast<std::size_t>(phase) < phase_lines.size()) {
+            text += phase_lines[static_cast<std::size_t>(phase)];
+        } else {
+            append_int(text, phase);
+            text += '\n';
+        }
         sink.checkpoint();
     });
 }
@@ -55,19 +92,12 @@ void put_vtk_property(TextSink& sink, std::string_view property, const sample::G
     text += " float 1\nLOOKUP_TABLE default\n";
     // Each value line is at least nine characters ("0.000000" and its line feed).
     sink.expect(text.size() + 9 * values.size());
-    // Neighbouring voxels mostly share a phase and so a value: its line is formatted once and
-    // copied while the bits repeat (bits, so that -0.0 and 0.0 keep their own texts).
-    std::uint64_t last_bits = 0;
-    std::string last_line;
+    // Property grids mostly hold one value per phase, and phases are few: the lines of the last
+    // few distinct values are kept and copied while their bits recur (bits, so that -0.0 and 0.0
+    // keep their own texts).
+    LineCache lines;
     for_each_in_file_order(dims, values, [&](double value) {
-        const auto bits = std::bit_cast<std::uint64_t>(value);
-        if (last_line.empty() || bits != last_bits) {
-            last_line.clear();
-            json::append_fixed6(last_line, value);
-            last_line += '\n';
-            last_bits = bits;
-        }
-        text += last_line;
+        text += lines.line(value);
         sink.checkpoint();
     });
 }

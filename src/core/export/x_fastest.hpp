@@ -36,10 +36,11 @@ void for_each_voxel_tiled(const sample::GridDims& dims, Visit&& visit, std::uint
     }
 }
 
-// Calls emit(value) for the grid's values in file order. A block of z planes at a time is put in
-// file order in a buffer, so the walk holds a few planes besides the grid, never a second grid.
-template <class T, class Emit>
-void for_each_in_file_order(const sample::GridDims& dims, const std::vector<T>& grid, Emit&& emit) {
+// Calls emit_rows(first, count) for the grid's values in file order, a block of z planes at a
+// time: `count` values from `first`, whole rows of x, in file order. The block is put in file
+// order in a buffer, so the walk holds a few planes besides the grid, never a second grid.
+template <class T, class EmitRows>
+void for_each_block_in_file_order(const sample::GridDims& dims, const std::vector<T>& grid, EmitRows&& emit_rows) {
     const std::uint64_t plane = dims.nx * dims.ny;
     std::vector<T> block(static_cast<std::size_t>(std::min(VOXEL_TILE, dims.nz) * plane));
     progress::Ticker ticker(dims.nz);
@@ -49,9 +50,17 @@ void for_each_in_file_order(const sample::GridDims& dims, const std::vector<T>& 
         for_each_voxel_tiled(
             dims, [&](std::uint64_t position, std::uint64_t voxel) { block[position - first] = grid[voxel]; }, z0,
             z_end);
-        for (std::uint64_t at = 0; at < (z_end - z0) * plane; ++at) emit(block[at]);
+        emit_rows(block.data(), static_cast<std::size_t>((z_end - z0) * plane));
         ticker.advance(z_end);
     }
+}
+
+// Calls emit(value) for the grid's values in file order.
+template <class T, class Emit>
+void for_each_in_file_order(const sample::GridDims& dims, const std::vector<T>& grid, Emit&& emit) {
+    for_each_block_in_file_order(dims, grid, [&](const T* first, std::size_t count) {
+        for (std::size_t at = 0; at < count; ++at) emit(first[at]);
+    });
 }
 
 }  // namespace corvalith::exporting

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <span>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -46,8 +47,8 @@ constexpr std::string_view RECURSION_LIMIT_EXCEEDED = "recursion limit exceeded"
 
 // Arrays and objects may nest this deep; one more opening bracket is an error.
 constexpr int MAX_DEPTH = 127;
-// Arrays of at least this many items are handed over with the reader's own buffer.
-constexpr std::size_t LARGE_ARRAY = std::size_t{1} << 16;
+// The items of an array at the bottom of the stack are set aside in blocks of this many.
+constexpr std::size_t ITEM_BLOCK = std::size_t{1} << 16;
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_blank(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; }
@@ -169,6 +170,10 @@ private:
     bool parse_array(Value& out, int depth) {
         ++pos_;
         const std::size_t base = elements_.size();
+        // An array alone on the stack (a document that is one big array) sets its items aside in
+        // blocks instead of growing the stack: a growing stack holds its old and its new buffer
+        // at once, while the blocks are moved into the array one by one, each freed once moved.
+        std::vector<Array> blocks;
         for (bool first = true;; first = false) {
             if (!skip_blanks()) return fail_at_next(problem::EOF_IN_LIST);
             if (text_[pos_] == ']') break;
@@ -176,18 +181,22 @@ private:
             // Parsed into a local: nested arrays grow the shared stack and may move its elements.
             Value element;
             if (!parse_value(element, depth)) return false;
+            if (base == 0 && elements_.size() == ITEM_BLOCK) {
+                blocks.push_back(std::exchange(elements_, {}));
+                elements_.reserve(ITEM_BLOCK);
+            }
             elements_.push_back(std::move(element));
         }
         ++pos_;
-        // A large array alone on the stack takes the stack's buffer instead of a copy beside it,
-        // which halves the peak of a document that is one big array. Its spare capacity was
-        // never written, so it holds address space but no memory.
-        if (base == 0 && elements_.size() >= LARGE_ARRAY) {
-            out = Value(std::exchange(elements_, {}));
-            return true;
+        std::size_t count = elements_.size() - base;
+        for (const Array& block : blocks) count += block.size();
+        Array array;
+        array.reserve(count);
+        for (Array& block : blocks) {
+            std::move(block.begin(), block.end(), std::back_inserter(array));
+            Array().swap(block);
         }
-        Array array(std::make_move_iterator(elements_.begin() + static_cast<std::ptrdiff_t>(base)),
-                    std::make_move_iterator(elements_.end()));
+        std::move(elements_.begin() + static_cast<std::ptrdiff_t>(base), elements_.end(), std::back_inserter(array));
         elements_.resize(base);
         out = Value(std::move(array));
         return true;
@@ -211,10 +220,9 @@ private:
             members_.push_back(std::move(member));
         }
         ++pos_;
-        std::vector<Member> members(std::make_move_iterator(members_.begin() + static_cast<std::ptrdiff_t>(base)),
-                                    std::make_move_iterator(members_.end()));
+        Object object = Object::from_members(std::span<Member>(members_).subspan(base));
         members_.resize(base);
-        out = Value(Object::from_members(std::move(members)));
+        out = Value(std::move(object));
         return true;
     }
 
@@ -323,6 +331,10 @@ private:
         if (at_end()) return fail(problem::EOF_IN_VALUE, pos_);
         const char lead = text_[pos_++];
         if (!is_digit(lead)) return fail(problem::INVALID_NUMBER, pos_);
+        // magnitude * 10 + digit fits while magnitude is below max / 10, or equal to it with a
+        // digit no larger than max's last digit.
+        constexpr std::uint64_t U64_MAX_TENTH = std::numeric_limits<std::uint64_t>::max() / 10;
+        constexpr std::uint64_t U64_MAX_LAST_DIGIT = std::numeric_limits<std::uint64_t>::max() % 10;
         std::uint64_t magnitude = static_cast<std::uint64_t>(lead - '0');
         bool fits_u64 = true;
         if (lead == '0') {
@@ -330,7 +342,7 @@ private:
         } else {
             for (; !at_end() && is_digit(text_[pos_]); ++pos_) {
                 const auto digit = static_cast<std::uint64_t>(text_[pos_] - '0');
-                fits_u64 = fits_u64 && magnitude <= (std::numeric_limits<std::uint64_t>::max() - digit) / 10;
+                fits_u64 = fits_u64 && (magnitude < U64_MAX_TENTH || (magnitude == U64_MAX_TENTH && digit <= U64_MAX_LAST_DIGIT));
                 if (fits_u64) magnitude = magnitude * 10 + digit;
             }
         }

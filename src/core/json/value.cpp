@@ -2,6 +2,7 @@
 #include "core/json/value.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace corvalith::json {
@@ -29,13 +30,36 @@ std::optional<double> Value::as_double() const {
     }
 }
 
-Object Object::from_members(std::vector<Member> members) {
-    // A stable sort keeps duplicates in document order, so the last of each run is the one kept.
-    std::stable_sort(members.begin(), members.end(),
-                     [](const Member& a, const Member& b) { return a.key < b.key; });
+Object Object::from_members(std::vector<Member> members) { return from_members(std::span<Member>(members)); }
+
+Object Object::from_members(std::span<Member> members) {
+    // The positions are sorted, not the members: a member moves once, into the result. The sort
+    // is stable, so duplicates stay in document order and the last of each run is the one kept.
+    // Datasheet objects are small, where insertion needs no buffer and beats a merge sort.
+    constexpr std::size_t SMALL = 32;
+    std::array<std::size_t, SMALL> small_order;
+    std::vector<std::size_t> large_order;
+    if (members.size() > SMALL) large_order.resize(members.size());
+    const std::span<std::size_t> order = members.size() <= SMALL ? std::span(small_order).first(members.size())
+                                                                 : std::span(large_order);
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    const auto key_before = [&](std::size_t a, std::size_t b) { return members[a].key < members[b].key; };
+    if (members.size() <= SMALL) {
+        // Binary insertion: after the equal keys already placed, which keeps the sort stable.
+        for (std::size_t placed = 1; placed < order.size(); ++placed) {
+            const auto next = order.begin() + static_cast<std::ptrdiff_t>(placed);
+            const std::size_t moving = *next;
+            const auto place = std::upper_bound(order.begin(), next, moving, key_before);
+            std::move_backward(place, next, next + 1);
+            *place = moving;
+        }
+    } else {
+        std::stable_sort(order.begin(), order.end(), key_before);
+    }
     Object result;
     result.members_.reserve(members.size());
-    for (auto& member : members) {
+    for (const std::size_t index : order) {
+        Member& member = members[index];
         if (!result.members_.empty() && result.members_.back().key == member.key) {
             result.members_.back().value = std::move(member.value);
         } else {

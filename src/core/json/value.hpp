@@ -5,6 +5,7 @@
 #include <concepts>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -31,6 +32,8 @@ public:
 
     // Sorts members by key; on a duplicate key the last one given wins.
     static Object from_members(std::vector<Member> members);
+    // The same, moving the members out of a range the caller keeps (a parser's stack).
+    static Object from_members(std::span<Member> members);
 
     const Value* find(std::string_view key) const;
     Value* find(std::string_view key);

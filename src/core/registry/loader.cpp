@@ -167,17 +167,23 @@ bool read_file(const fs::path& path, std::string& content, std::string& reason) 
         reason = S_ISDIR(status.st_mode) ? IS_A_DIRECTORY : NOT_A_FILE;
         return false;
     }
-    content.assign(static_cast<std::size_t>(status.st_size), '\0');
+    // The buffer is sized from fstat. Once it is full, the end of the file is confirmed by a read
+    // into a small probe on the stack, so a file of the size fstat gave is read into its buffer
+    // once, with no growth and no copy; a file that grew since then has its tail appended.
+    content.resize(static_cast<std::size_t>(status.st_size));
     std::size_t filled = 0;
+    std::array<char, 4096> probe;
     for (;;) {
-        if (filled == content.size()) content.resize(content.size() + 4096);  // the file grew since fstat
-        const ssize_t got = ::read(file.fd, content.data() + filled, content.size() - filled);
+        const bool full = filled == content.size();
+        const ssize_t got = full ? ::read(file.fd, probe.data(), probe.size())
+                                 : ::read(file.fd, content.data() + filled, content.size() - filled);
         if (got == 0) break;
         if (got < 0) {
             if (errno == EINTR) continue;
             reason = "cannot be read: " + system_reason(errno);
             return false;
         }
+        if (full) content.append(probe.data(), static_cast<std::size_t>(got));
         filled += static_cast<std::size_t>(got);
     }
     content.resize(filled);
@@ -206,6 +212,11 @@ void load_listing(Listing& listing, std::vector<ReadOutcome>& outcomes, std::vec
     replaced.assign(listing.files.size(), 0);
     parallel_for(listing.files.size(), [&](std::size_t i) { outcomes[i] = read_datasheet(listing.files[i].path); });
     parallel_for(TIER_COUNT, [&](std::size_t t) {
+        try {
+            DATA().reserve_entries(static_cast<Tier>(t), listing.tier_start[t + 1] - listing.tier_start[t]);
+        } catch (const std::exception&) {
+            // Without the room the inserts grow the tier as they go, and may fail one by one below.
+        }
         for (std::size_t i = listing.tier_start[t]; i < listing.tier_start[t + 1]; ++i) {
             ReadOutcome& outcome = outcomes[i];
             if (!outcome.document) continue;

@@ -19,6 +19,8 @@ class NameIndex {
 public:
     void add(const std::string& term, const std::string& name) { terms_[term].insert(name); }
 
+    void reserve(std::size_t more_terms) { terms_.reserve(terms_.size() + more_terms); }
+
     void remove(const std::string& term, const std::string& name) {
         auto it = terms_.find(term);
         if (it == terms_.end()) return;
@@ -167,6 +169,19 @@ Result<std::optional<json::Value>> Registry::insert_entry(std::string_view tier_
     it->second = std::move(value);
     tier.index_members(name, it->second, true);
     return displaced;
+}
+
+void Registry::reserve_entries(Tier tier, std::size_t count) {
+    std::shared_lock registry_lock(state_->lock);
+    TierStore& store = state_->tiers[static_cast<std::size_t>(tier)];
+    std::unique_lock tier_lock(store.mutex);
+    store.entries.reserve(store.entries.size() + count);
+    // Each entry brings one lower-case name and at most one symbol; aliases vary, one each is
+    // the guess. A term beyond the guess only grows its index as before.
+    for (NameIndex* index : {&store.lower_names, &store.symbols, &store.lower_symbols, &store.aliases,
+                             &store.lower_aliases}) {
+        index->reserve(count);
+    }
 }
 
 std::vector<std::string> Registry::tier_names() const {

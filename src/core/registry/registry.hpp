@@ -40,6 +40,10 @@ public:
     // Fails with unknown_tier for a tier name that is not one of the twelve.
     Result<std::optional<json::Value>> insert_entry(std::string_view tier, std::string name, json::Value value);
 
+    // Makes room in the tier for `count` more entries and their index terms, so that a bulk load
+    // rehashes once.
+    void reserve_entries(Tier tier, std::size_t count);
+
     // The twelve tier names.
     std::vector<std::string> tier_names() const;
 

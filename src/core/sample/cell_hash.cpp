@@ -1,7 +1,6 @@
-// Cell indices and the hash-to-unit conversion of the Voronoi phase model.
+// Cell indices of the Voronoi phase model.
 #include "core/sample/cell_hash.hpp"
 
-#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -16,11 +15,6 @@ std::int64_t cell_index(double coordinate, double cell) {
     if (index >= two_pow_63) return std::numeric_limits<std::int64_t>::max();
     if (index < -two_pow_63) return std::numeric_limits<std::int64_t>::min();
     return static_cast<std::int64_t>(index);
-}
-
-double hash_unit(std::uint64_t hash) {
-    constexpr double two_pow_minus_64 = 0x1p-64;
-    return std::min(static_cast<double>(hash) * two_pow_minus_64, 1.0);
 }
 
 }  // namespace corvalith::sample

@@ -3,6 +3,7 @@
 // values, so phase layouts are reproducible across runs.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "core/common/fnv1a.hpp"
@@ -26,6 +27,10 @@ constexpr std::uint64_t cell_hash(std::int64_t i, std::int64_t j, std::int64_t k
 }
 
 // The hash as the nearest double times 2^-64, capped at 1.0 (the largest hashes round up to 2^64).
-double hash_unit(std::uint64_t hash);
+// Inline: the phase map calls it once per cell.
+inline double hash_unit(std::uint64_t hash) {
+    constexpr double two_pow_minus_64 = 0x1p-64;
+    return std::min(static_cast<double>(hash) * two_pow_minus_64, 1.0);
+}
 
 }  // namespace corvalith::sample

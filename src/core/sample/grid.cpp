@@ -77,6 +77,9 @@ std::vector<std::string> phase_list(const json::Value& entry) {
 
 // Calls store(voxel, phase) for every voxel in flat order, with the position in
 // `fractions.names` of the phase picked for the cell (of side `cell`) holding the voxel's centre.
+// A cell spans runs of voxels on every axis, so a cell is hashed and picked once per run of z
+// voxels and a row of z once per run of y rows; when cells span several x planes, the rows of a
+// whole plane are kept and worked out once per run of x planes.
 template <class Store>
 void pick_phases(const GridWindow& window, const Bounds& bounds, double voxel_size, double cell,
                  const PhaseFractions& fractions, Store&& store) {
@@ -86,15 +89,33 @@ void pick_phases(const GridWindow& window, const Bounds& bounds, double voxel_si
     const std::vector<std::int64_t> xs = cells_along(0, window.dims.nx);
     const std::vector<std::int64_t> ys = cells_along(1, window.dims.ny);
     const std::vector<std::int64_t> zs = cells_along(2, window.dims.nz);
+    const std::size_t nz = zs.size();
+    // Only planes that share their cells with the next one are worth keeping; otherwise one row
+    // is, and the buffer stays small beside the grid.
+    const bool x_runs = std::adjacent_find(xs.begin(), xs.end()) != xs.end();
+    std::vector<std::size_t> rows((x_runs ? ys.size() : 1) * nz);
+    const auto row_at = [&](std::size_t j) { return rows.data() + (x_runs ? j * nz : 0); };
     std::size_t voxel = 0;
-    progress::Ticker ticker(xs.size() * ys.size() * zs.size());
-    for (const std::int64_t x : xs) {
-        // FNV-1a runs byte by byte, so the hash state after x (and after x, y) serves every voxel behind it.
-        const std::uint64_t after_x = fnv1a_append(FNV_OFFSET_BASIS, x);
-        for (const std::int64_t y : ys) {
+    progress::Ticker ticker(xs.size() * ys.size() * nz);
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+        const bool new_cells = i == 0 || xs[i] != xs[i - 1];
+        // FNV-1a runs byte by byte, so the hash state after x (and after x, y) serves every cell behind it.
+        const std::uint64_t after_x = fnv1a_append(FNV_OFFSET_BASIS, xs[i]);
+        for (std::size_t j = 0; j < ys.size(); ++j) {
             ticker.advance(voxel);
-            const std::uint64_t after_y = fnv1a_append(after_x, y);
-            for (const std::int64_t z : zs) store(voxel++, fractions.pick(fnv1a_append(after_y, z)));
+            std::size_t* const row = row_at(j);
+            if (!x_runs || new_cells) {
+                if (j > 0 && ys[j] == ys[j - 1]) {
+                    // The same cells as the row before, which a single row buffer still holds.
+                    if (x_runs) std::copy(row - nz, row, row);
+                } else {
+                    const std::uint64_t after_y = fnv1a_append(after_x, ys[j]);
+                    for (std::size_t k = 0; k < nz; ++k) {
+                        row[k] = k > 0 && zs[k] == zs[k - 1] ? row[k - 1] : fractions.pick(fnv1a_append(after_y, zs[k]));
+                    }
+                }
+            }
+            for (std::size_t k = 0; k < nz; ++k) store(voxel++, row[k]);
         }
     }
 }

@@ -15,14 +15,6 @@ const json::Object* fractions_object(const json::Value& entry) {
 
 }  // namespace
 
-std::size_t PhaseFractions::pick(std::uint64_t cell_hash) const {
-    const double target = total * hash_unit(cell_hash);
-    for (std::size_t phase = 0; phase < cumulative.size(); ++phase) {
-        if (cumulative[phase] >= target) return phase;
-    }
-    return cumulative.size() - 1;
-}
-
 Result<PhaseFractions> prepare_phase_fractions(const json::Value& entry) {
     const json::Object* fractions = fractions_object(entry);
     if (fractions == nullptr) return not_found("voronoi sample: entry missing 'phase_volume_fractions' object");

@@ -11,6 +11,7 @@
 
 #include "core/common/result.hpp"
 #include "core/json/value.hpp"
+#include "core/sample/cell_hash.hpp"
 #include "core/sample/point.hpp"
 
 namespace corvalith::sample {
@@ -23,7 +24,14 @@ struct PhaseFractions {
 
     // Position in `names` of the phase a cell with this hash gets: the first whose running sum
     // reaches total * u, or the last when none does (only possible for a non-finite total).
-    std::size_t pick(std::uint64_t cell_hash) const;
+    // Inline: the phase map calls it once per cell.
+    std::size_t pick(std::uint64_t cell_hash) const {
+        const double target = total * hash_unit(cell_hash);
+        for (std::size_t phase = 0; phase < cumulative.size(); ++phase) {
+            if (cumulative[phase] >= target) return phase;
+        }
+        return cumulative.size() - 1;
+    }
 };
 
 // Fails with the "voronoi sample: ..." texts for a missing, empty, non-numeric or non-positive
