@@ -31,10 +31,10 @@ def atoms() -> dict[str, Any]:
 
 def test_atomic_masses_against_periodictable() -> None:
     periodictable = pytest.importorskip("periodictable", reason="periodictable is not installed")
-    # Elements without a standard atomic weight carry the mass number of their most stable isotope, a choice
-    # that differs between the two libraries (Bh 274 vs 264, ...): only standard and conventional weights count.
+    # Elements without a standard atomic weight carry the mass of their most stable isotope, whose choice
+    # differs between the two libraries (Bh 270 vs 264, ...): only standard and conventional weights count.
     pairs = [(name, sheet["AtomicMass_u"], getattr(periodictable, name).mass) for name, sheet in atoms().items()
-             if "no standard atomic weight" not in sheet["Conditions"]["AtomicMass_u"]]
+             if "MassNumber" not in sheet]
     # 1e-4: the IUPAC tables of 2013 and 2021 differ by up to 5e-5 (Ar 39.948 / 39.95, Hf 178.49 / 178.486).
     assert disagreements(pairs, 1e-4) == {}
     assert len(pairs) >= 84

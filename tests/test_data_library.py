@@ -16,7 +16,7 @@ from data_library import DATA_ROOT, DATAGEN, TIERS, identifiers, import_generato
 
 UNITS = frozenset([
     "K", "kg_m3", "u", "pm", "nm", "um", "m", "A3", "um3", "J_kgK", "W_mK", "MeV", "s", "e", "hbar",
-    "Pauling", "KyteDoolittle", "pH", "percent", "fL", "count", "min", "mV", "Pa", "pg", "d", "S", "uF_cm2",
+    "Pauling", "KyteDoolittle", "pH", "percent", "fL", "count", "min", "mV", "Pa", "pg", "d", "S", "uF_cm2", "eV",
 ])
 DIMENSIONLESS = frozenset(["AtomicNumber", "RefractiveIndex", "IOR", "MassNumber"])
 PROPERTY_KEY = re.compile(r"^([A-Z][A-Za-z0-9]*)(?:_([A-Za-z0-9_]+))?$")
@@ -142,12 +142,22 @@ def test_every_tier_is_populated(tier: str, least: int) -> None:
     assert len(tier_sheets(tier)) >= least
 
 
+# Texts that two entries share when case is ignored, on purpose: the exact spelling finds each entry (the
+# formula CO, the element Co), and every other spelling finds the element, whose tier is searched first.
+CASE_DISTINCT = {
+    "co": ["atom/Co", "molecule/CO"],
+    "no": ["atom/No", "molecule/NO"],
+    "hf": ["atom/Hf", "molecule/HF"],
+    "tin": ["atom/Sn", "ceramic/Titanium nitride"],
+}
+
+
 def test_names_symbols_and_aliases_belong_to_one_entry() -> None:
     owners: dict[str, set[str]] = {}
     for (tier, name), sheet in sheets().items():
         for text in identifiers(name, sheet):
             owners.setdefault(text.lower(), set()).add(f"{tier}/{name}")
-    assert {text: sorted(who) for text, who in owners.items() if len(who) > 1} == {}
+    assert {text: sorted(who) for text, who in owners.items() if len(who) > 1} == CASE_DISTINCT
 
 
 REACH = """

@@ -49,8 +49,9 @@ ALLOYS = {
     "Bronze (typical composition)": ["Bronze"],
     "Zircaloy-2": [],
     "Zircaloy-4": [],
-    "Kennertium": ["Tungsten heavy alloy"],
 }
+# Left out: the compendium's Kennertium (16 800 kg/m3) contradicts its own composition (76 % W, 15 % Cu, 9 % Ni
+# gives about 15 100 kg/m3), and no second source settles which of the two is wrong.
 
 
 def build() -> dict[str, Entry]:
