@@ -134,12 +134,9 @@ def test_amino_acid_masses_against_biopython() -> None:
     pairs = [(name, sheet["MolecularMass_u"], iupac.protein_weights[sheet["OneLetterCode"]])
              for name, sheet in tier_sheets("amino_acid").items()]
     assert len(pairs) == 20
-    # 2e-5: the dictionary rounds to three decimals. The dictionary models arginine, histidine and lysine
-    # with protonated side chains (formal charge +1, one hydrogen more); Biopython's masses are neutral.
-    assert disagreements(pairs, 2e-5) == {"Arginine": (175.209, 174.201), "Histidine": (156.162, 155.1546),
-                                          "Lysine": (147.195, 146.1876)}
-    assert {name for name, sheet in tier_sheets("amino_acid").items() if sheet["FormalCharge"] != "0"} == {
-        "Arginine", "Histidine", "Lysine"}
+    # 2e-5: the dictionary rounds to three decimals. Arginine, histidine and lysine, which the dictionary
+    # models protonated, are stored as the neutral molecule, as Biopython's masses are.
+    assert disagreements(pairs, 2e-5) == {}
 
 
 def test_nucleotide_masses_against_biopython() -> None:

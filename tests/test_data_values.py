@@ -59,6 +59,16 @@ def test_solids_and_gases_have_a_density(name: str) -> None:
     assert tier_sheets("molecule")[name]["Density_kg_m3"] > 0
 
 
+@pytest.mark.parametrize(("name", "formula", "mass"), [
+    ("Arginine", "C6 H14 N4 O2", 174.201), ("Histidine", "C6 H9 N3 O2", 155.154), ("Lysine", "C6 H14 N2 O2", 146.187),
+])
+def test_amino_acids_are_the_neutral_molecule(name: str, formula: str, mass: float) -> None:
+    # The average and the monoisotopic mass describe the same molecule, not a cation and a neutral one.
+    sheet = tier_sheets("amino_acid")[name]
+    assert (sheet["Formula"], sheet["MolecularMass_u"]) == (formula, mass)
+    assert sheet["MolecularMass_u"] - sheet["MonoisotopicMass_u"] == pytest.approx(0.09, abs=0.02)
+
+
 def test_an_alloy_whose_density_contradicts_its_composition_is_not_shipped() -> None:
     assert "Kennertium" not in tier_sheets("alloy")
 
