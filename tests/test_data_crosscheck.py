@@ -78,7 +78,7 @@ def test_molecules_against_coolprop() -> None:
     coolprop, by_cas = coolprop_fluids()
     checked, wrong = 0, {}
     for name, sheet in tier_sheets("molecule").items():
-        fluid = by_cas.get(sheet["CAS"])
+        fluid = by_cas.get(sheet.get("CAS"))  # polymers have no CAS number
         if fluid is None:
             continue
         checked += 1

@@ -80,13 +80,13 @@ def vdi_refractory_entry(name: str) -> Entry:
     row: list[Any] = refractories[name]
     density, conductivities, heat_capacities = row
     source = f"{HT_SOURCE}: {ref.VDI_HEAT_ATLAS}"
-    at = f"at {VDI_TEMPERATURES_K[0]} K (400 °C); the other temperatures in the *_by_temperature_K members"
+    at = f"at {VDI_TEMPERATURES_K[0]} K (400 °C); the other temperatures in the *_vs_T members"
     return {
         "Density_kg_m3": density,
         "ThermalConductivity_W_mK": conductivities[0],
         "SpecificHeat_J_kgK": heat_capacities[0],
-        "ThermalConductivity_W_mK_by_temperature_K": {f"{t:.2f}": k for t, k in zip(VDI_TEMPERATURES_K, conductivities)},
-        "SpecificHeat_J_kgK_by_temperature_K": {f"{t:.2f}": c for t, c in zip(VDI_TEMPERATURES_K, heat_capacities)},
+        "ThermalConductivity_W_mK_vs_T": {"T_K": list(VDI_TEMPERATURES_K), "values": list(conductivities), "Source": source},
+        "SpecificHeat_J_kgK_vs_T": {"T_K": list(VDI_TEMPERATURES_K), "values": list(heat_capacities), "Source": source},
         "Conditions": {"ThermalConductivity_W_mK": at, "SpecificHeat_J_kgK": at, "Density_kg_m3": "bulk density of the brick"},
         "PropertySources": {key: source for key in ("Density_kg_m3", "ThermalConductivity_W_mK", "SpecificHeat_J_kgK")},
         "Source": HT_SOURCE,

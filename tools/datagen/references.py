@@ -48,3 +48,5 @@ NIST_ISOTOPES = ("J. S. Coursey, D. J. Schwab, J. J. Tsai, R. A. Dragoset, Atomi
 NIST_ASD = ("A. Kramida, Yu. Ralchenko, J. Reader and NIST ASD Team, NIST Atomic Spectra Database (version 5), "
             "ionization energies data, National Institute of Standards and Technology, Gaithersburg")
 YAWS = "C. L. Yaws, Thermophysical Properties of Chemicals and Hydrocarbons, 2nd ed., Elsevier (2014), boiling-point table"
+NIST_CRYOGENIC = ("NIST Cryogenic Technologies Group, Material Properties database, National Institute of "
+                  "Standards and Technology, Boulder (curve fits to published measurements)")
