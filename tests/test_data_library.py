@@ -205,8 +205,8 @@ def test_generator_reproduces_the_committed_files(tier: str) -> None:
     from common import differences, installed_versions, recorded_versions
 
     installed, recorded = installed_versions(generator.PACKAGES), recorded_versions(tier)
-    if installed != recorded:
-        pytest.skip(f"{tier} was built from {recorded}, installed are {installed}")
+    # Another version of a source may change any value: that is a failure to look at, never a skip.
+    assert installed == recorded, f"{tier} was built from {recorded}, installed are {installed}; pip install '.[datagen]'"
     assert differences(tier, generator.build()) == []
 
 

@@ -112,7 +112,19 @@ NOT_A_BOILING_POINT = {
     "6484-52-2": "ammonium nitrate decomposes",
     "7757-79-1": "potassium nitrate decomposes",
     "57-13-6": "urea decomposes",
+    "111-01-3": "the CRC's 693 K and CAS Common Chemistry's 623 K disagree, and no third source settles it",
 }
+# Melting points left out for the same reasons, found by the cross-check against other tables.
+NOT_A_MELTING_POINT = {
+    "144-55-8": "sodium bicarbonate decomposes; the tabulated 800 K is no melting point",
+    "471-34-1": "calcium carbonate gives off CO2 before it melts at 101.325 kPa; the tables' 1073 K and 1098 K "
+                "are temperatures of that decomposition",
+    "1305-62-0": "calcium hydroxide loses water before it melts",
+    "100-52-7": "the CRC row's 216 K disagrees with CAS Common Chemistry and the NIST WebBook (both 247 K)",
+    "1490-04-6": "Wikidata's 302 K and CAS Common Chemistry's 264 K disagree, and no third source settles it",
+}
+# Salts that decompose as solids: solid at room temperature although no melting point is stated.
+DECOMPOSING_SOLIDS = frozenset(["144-55-8", "1305-62-0", "471-34-1"])
 # Compounds that sublime at 101.325 kPa: their tabulated "melting point" is the triple point, at a higher
 # pressure, so it is not stated as a melting point at 101.325 kPa.
 SUBLIMES = {"124-38-9": "carbon dioxide", "74-86-2": "acetylene"}
@@ -146,7 +158,8 @@ def crc_constants(cas: str) -> dict[str, str] | None:
 def add_transitions(entry: Entry, cas: str) -> None:
     crc, wikidata = crc_constants(cas), table("Misc/wikidata_properties.tsv").get(cas.replace("-", ""))
     for key, column in (("MeltingPoint_K", "Tm"), ("BoilingPoint_K", "Tb")):
-        if (key == "BoilingPoint_K" and cas in NOT_A_BOILING_POINT) or (key == "MeltingPoint_K" and cas in SUBLIMES):
+        left_out = NOT_A_BOILING_POINT if key == "BoilingPoint_K" else {**NOT_A_MELTING_POINT, **SUBLIMES}
+        if cas in left_out:
             continue
         value, source = number(crc, column), CRC_CONSTANTS
         if value is None:
@@ -156,6 +169,8 @@ def add_transitions(entry: Entry, cas: str) -> None:
             add_property(entry, stored, round(value, 4), source, "at 101.325 kPa")
     if cas in NOT_A_BOILING_POINT:
         entry.setdefault("Notes", []).append(f"No boiling point: {NOT_A_BOILING_POINT[cas]}.")
+    if cas in NOT_A_MELTING_POINT:
+        entry.setdefault("Notes", []).append(f"No melting point: {NOT_A_MELTING_POINT[cas]}.")
     if cas in SUBLIMES:
         entry.setdefault("Notes", []).append(
             f"No melting point at 101.325 kPa: {SUBLIMES[cas]} sublimes there; the tables' value is its triple point.")
@@ -164,7 +179,9 @@ def add_transitions(entry: Entry, cas: str) -> None:
         raise ValueError(f"{cas}: boiling point {boiling} K is not above the melting point {melting} K")
 
 
-def phase_at_room_temperature(entry: Entry) -> str | None:
+def phase_at_room_temperature(entry: Entry, cas: str) -> str | None:
+    if cas in DECOMPOSING_SOLIDS:
+        return "solid"
     melting, boiling = entry.get("MeltingPoint_K"), entry.get("BoilingPoint_K", entry.get("SublimationPoint_K"))
     if boiling is not None and boiling <= ROOM_K:
         return "gas"
@@ -245,7 +262,7 @@ def entry_of(name: str, cas: str, symbols: dict[str, str]) -> Entry:
         entry["Symbol"] = symbols[name]
     add_property(entry, "MolecularMass_u", sig(meta.MW, 8), f"sum over the formula: {ref.CIAAW}")
     add_transitions(entry, cas)
-    phase = phase_at_room_temperature(entry)
+    phase = phase_at_room_temperature(entry, cas)
     if phase:
         entry["Phase"] = phase
         entry["Conditions"]["Phase"] = "at 298.15 K and 101.325 kPa, from the melting and boiling points"
