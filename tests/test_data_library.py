@@ -3,9 +3,11 @@ generators that reproduce the committed files byte for byte."""
 
 from __future__ import annotations
 
+import importlib
 import json
 import math
 import re
+import sys
 from pathlib import Path
 from typing import Any
 
@@ -222,3 +224,12 @@ def test_file_names_install_on_every_file_system() -> None:
     unportable = set('<>:"/\\|?*')
     bad = [f"{tier}/{name}" for tier, name in sheets() if unportable & set(name) or name != name.strip() or name.startswith(".")]
     assert bad == []
+
+
+
+def test_the_coverage_table_in_the_documentation_matches_the_data() -> None:
+    # tools/datagen/coverage_table.py writes the table; rerun it when the data changes.
+    if str(DATAGEN) not in sys.path:
+        sys.path.insert(0, str(DATAGEN))
+    tool = importlib.import_module("coverage_table")
+    assert tool.documented_now(tool.DOCUMENT.read_text(encoding="utf-8")) == tool.stats(tool.sheets_now())
