@@ -16,7 +16,7 @@ STANDARD_PRESSURE_PA = 101325.0
 # Quantities that are positive by nature; a zero or negative value is a slip.
 POSITIVE = re.compile(r"^(Density|MeltingPoint|BoilingPoint|SublimationPoint|CriticalTemperature|CriticalPressure|"
                       r"ThermalConductivity|SpecificHeat|AtomicMass|MolecularMass|MonoisotopicMass|MeanAtomicMass|"
-                      r"CovalentRadius|IonizationEnergy|ElectronAffinity|YoungsModulus|RefractiveIndex)_?")
+                      r"CovalentRadius|IonizationEnergy|ElectronAffinity|YoungsModulus|RefractiveIndex|StandardMolarEntropy)_?")
 # Diatomic elemental gases: their gas density is that of the molecule.
 DIATOMIC = frozenset(["H", "N", "O", "F", "Cl"])
 # An alloy may be up to 7 % denser than the ideal mixture of its pure elements (1/rho = sum w_i / rho_i): close-

@@ -18,7 +18,7 @@ from data_library import DATA_ROOT, DATAGEN, TIERS, identifiers, import_generato
 
 UNITS = frozenset([
     "K", "kg_m3", "u", "pm", "nm", "um", "m", "A3", "um3", "J_kgK", "W_mK", "MeV", "s", "e", "hbar",
-    "Pauling", "KyteDoolittle", "pH", "percent", "fL", "count", "min", "mV", "Pa", "pg", "d", "S", "uF_cm2", "eV",
+    "Pauling", "KyteDoolittle", "pH", "percent", "fL", "count", "min", "mV", "Pa", "pg", "d", "S", "uF_cm2", "eV", "J_mol", "J_molK",
 ])
 DIMENSIONLESS = frozenset(["AtomicNumber", "RefractiveIndex", "IOR", "MassNumber"])
 PROPERTY_KEY = re.compile(r"^([A-Z][A-Za-z0-9]*)(?:_([A-Za-z0-9_]+))?$")

@@ -50,3 +50,4 @@ NIST_ASD = ("A. Kramida, Yu. Ralchenko, J. Reader and NIST ASD Team, NIST Atomic
 YAWS = "C. L. Yaws, Thermophysical Properties of Chemicals and Hydrocarbons, 2nd ed., Elsevier (2014), boiling-point table"
 NIST_CRYOGENIC = ("NIST Cryogenic Technologies Group, Material Properties database, National Institute of "
                   "Standards and Technology, Boulder (curve fits to published measurements)")
+PUBCHEM = "S. Kim et al., PubChem 2023 update, Nucleic Acids Res. 51, D1373-D1380 (2023), PubChem Compound database"
