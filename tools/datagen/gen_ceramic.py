@@ -28,18 +28,20 @@ CRC_OF_COMPENDIUM = {
     "Calcium Tungstate": ("7790-75-2", "CaWO4"), "Barium Fluoride": ("7787-32-8", "BaF2"),
     "Uranium Dioxide": ("1344-57-6", "UO2"), "Thorium Dioxide": ("1314-20-1", "ThO2"),
 }
-# Technical ceramics from the CRC table alone: name -> (CAS, formula, aliases). The formula is the Symbol,
+# Technical ceramics from the CRC table: name -> (CAS, formula, aliases, refractive index data set of a
+# transparent one, or None for the metallic and opaque ones). The formula is the Symbol,
 # except where it is listed as an alias: as a Symbol, titanium nitride's "TiN" would take the lookup "tin"
 # from the element's alias "Tin" (Symbols are searched before aliases).
 TECHNICAL = {
-    "Silicon nitride": ("12033-89-5", "Si3N4", []),
-    "Zirconium dioxide": ("1314-23-4", "ZrO2", ["Zirconia", "Zirconium oxide"]),
-    "Aluminium nitride": ("24304-00-5", "AlN", ["Aluminum nitride"]),
-    "Tungsten carbide": ("12070-12-1", "WC", []),
-    "Titanium nitride": ("25583-20-4", "TiN", ["TiN"]),
-    "Titanium carbide": ("12070-08-5", "TiC", []),
-    "Boron nitride": ("10043-11-5", "BN", []),
-    "Yttrium oxide": ("1314-36-9", "Y2O3", ["Yttria"]),
+    "Silicon nitride": ("12033-89-5", "Si3N4", [], ("main", "Si3N4", "Luke")),
+    # The database's zirconia sets are UV-only or nanoparticles in water: no bulk index.
+    "Zirconium dioxide": ("1314-23-4", "ZrO2", ["Zirconia", "Zirconium oxide"], None),
+    "Aluminium nitride": ("24304-00-5", "AlN", ["Aluminum nitride"], ("main", "AlN", "Pastrnak-o")),
+    "Tungsten carbide": ("12070-12-1", "WC", [], None),
+    "Titanium nitride": ("25583-20-4", "TiN", ["TiN"], None),
+    "Titanium carbide": ("12070-08-5", "TiC", [], None),
+    "Boron nitride": ("10043-11-5", "BN", [], None),
+    "Yttrium oxide": ("1314-36-9", "Y2O3", ["Yttria"], ("main", "Y2O3", "Nigara")),
 }
 
 # compendium name: (aliases, refractive index data set (shelf, material, data set) or None)
@@ -102,8 +104,11 @@ def build() -> dict[str, Entry]:
             else:
                 add_refractive_index(entry, shelf, *path)
         entries[name] = entry
-    for name, (cas, symbol, aliases) in TECHNICAL.items():
-        entries[name] = crc_entry(cas, symbol, aliases)
+    for name, (cas, formula, aliases, optics) in TECHNICAL.items():
+        entry = crc_entry(cas, formula, aliases)
+        if optics:
+            add_refractive_index(entry, *optics)
+        entries[name] = entry
     for name in refractories:
         entries[f"Refractory, {name.replace('a/b-', 'alpha-beta ')}"] = vdi_refractory_entry(name)
     for name in DIN_MATERIALS:
