@@ -94,7 +94,7 @@ def build() -> dict[str, Entry]:
             entry["Aliases"] = aliases
         if name in CRC_OF_COMPENDIUM:
             cas, symbol = CRC_OF_COMPENDIUM[name]
-            add_crc_constants(entry, cas)
+            add_crc_constants(entry, cas, symbol)
             if symbol:
                 entry["Symbol"] = symbol
         if optics:

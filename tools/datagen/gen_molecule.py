@@ -20,6 +20,7 @@ import references as ref
 from scipy import constants
 
 from common import Entry, add_property, main_of, sig
+from crc_thermo import add_standard_thermochemistry
 from material_sources import add_refractive_index
 from polymers import polymers
 
@@ -132,8 +133,6 @@ UNTYPED_NAME_MARKS = (";", "anyl", "$", "hydrochloric acid", "hydrofluoric acid"
 CRC_CONSTANTS = f"CRC Handbook, Physical Constants of Inorganic and Organic Compounds: {ref.CRC_95}"
 CRC_RI = f"CRC Handbook, refractive indices of organic compounds: {ref.CRC_95}"
 CRC_CRITICAL = f"CRC Handbook, critical constants of organic compounds: {ref.CRC_95}"
-CRC_THERMO = f"CRC Handbook, Standard Thermodynamic Properties of Chemical Substances: {ref.CRC_95}"
-PHASE_COLUMN = {"solid": "s", "liquid": "l", "gas": "g"}
 WIKIDATA = "Wikidata, the item whose CAS registry number (P231) is this CAS, melting point (P2101) and boiling point (P2102)"
 SOURCE = "chemicals (CRC Handbook and Wikidata tables)"
 # Measured dispersion data for compounds that the CRC table of organic refractive indices does not hold.
@@ -225,23 +224,6 @@ def add_optics_and_criticals(entry: Entry, cas: str) -> None:
                 entry["Uncertainties"][key] = error
 
 
-def add_thermochemistry(entry: Entry, cas: str, phase: str | None) -> None:
-    """Standard enthalpy of formation, molar entropy and heat capacity at 298.15 K and 100 kPa of the phase the
-    compound has there; the specific heat is the molar heat capacity over the molecular mass."""
-    row = table("Heat Capacity/CRC Standard Thermodynamic Properties of Chemical Substances.tsv").get(cas)
-    if row is None or phase not in PHASE_COLUMN:
-        return
-    column = PHASE_COLUMN[phase]
-    at = f"{phase}, at 298.15 K and 100 kPa"
-    if (enthalpy := number(row, f"Hf{column}")) is not None:
-        add_property(entry, "StandardEnthalpyOfFormation_J_mol", enthalpy, CRC_THERMO, at)
-    if (entropy := number(row, f"S0{column}")) is not None:
-        add_property(entry, "StandardMolarEntropy_J_molK", entropy, CRC_THERMO, at)
-    if (molar := number(row, f"Cp{column}")) is not None:
-        add_property(entry, "SpecificHeat_J_kgK", sig(molar / (entry["MolecularMass_u"] * 1e-3), 4), CRC_THERMO,
-            f"{at}; derived from the molar heat capacity {molar:g} J/(mol K) and the molecular mass")
-
-
 def add_identifiers(entry: Entry, meta: object) -> None:
     """Structure identifiers of the package's PubChem-derived identifier table, named by the compound's CID."""
     cid = getattr(meta, "pubchemid", None)
@@ -300,7 +282,7 @@ def entry_of(name: str, cas: str, symbols: dict[str, str]) -> Entry:
         entry["Phase"] = phase
         entry["Conditions"]["Phase"] = "at 298.15 K and 101.325 kPa, from the melting and boiling points"
     add_density(entry, cas, phase)
-    add_thermochemistry(entry, cas, phase)
+    add_standard_thermochemistry(entry, cas, phase, entry["MolecularMass_u"])
     add_identifiers(entry, meta)
     add_optics_and_criticals(entry, cas)
     for member in ("Conditions", "Uncertainties"):
