@@ -12,6 +12,7 @@ from pathlib import Path
 from typing import Any
 
 import periodictable
+import periodictable.crystal_structure  # noqa: F401  (adds crystal_structure to the elements)
 
 import references as ref
 from common import Entry, add_property, celsius_noise_free, main_of, sig
@@ -50,6 +51,7 @@ MENDELEEV_SOURCE = "mendeleev element database"
 PERIODICTABLE_SOURCE = "periodictable (X-ray data booklet density table)"
 PERIODICTABLE_COVALENT = "periodictable (covalent radius table)"
 PERIODICTABLE_ISOTOPES = "periodictable (isotope mass table)"
+PERIODICTABLE_CRYSTAL = "periodictable (crystal structure table)"
 YAWS_SOURCE = "chemicals (Yaws boiling-point table)"
 NIST_ASD_SOURCE = "mendeleev element database (ionization energies)"
 # Cordero et al. list several radii for these; periodictable keeps the first, which is this state.
@@ -211,6 +213,20 @@ def add_ionization_and_affinity(entry: Entry, element: dict[str, Any], first_ion
         add_property(entry, "ElectronAffinity_eV", affinity, f"{MENDELEEV_SOURCE}: {ref.CRC_95}", "of the ground state")
 
 
+def add_crystal_structure(entry: Entry, symbol: str) -> None:
+    """Lattice type and constant a of the solid. Left out for the elements whose sheet describes one allotrope
+    (graphite, white tin, ...): the table may list another (diamond, grey tin)."""
+    structure = getattr(getattr(periodictable, symbol), "crystal_structure", None)
+    if not structure or "a" not in structure or symbol in DENSITY_ALLOTROPE:
+        return
+    source = f"{PERIODICTABLE_CRYSTAL}: {ref.ASHCROFT_MERMIN}"
+    entry["CrystalStructure"] = structure["symmetry"]
+    entry["PropertySources"]["CrystalStructure"] = source
+    ratios = ", ".join(f"{key} = {structure[key]:g}" for key in ("c/a", "b/a", "alpha") if key in structure)
+    add_property(entry, "LatticeConstant_pm", sig(structure["a"] * 100.0), source,
+        "lattice constant a of the solid" + (f" ({ratios})" if ratios else ""))
+
+
 def add_covalent_radius(entry: Entry, symbol: str) -> None:
     # periodictable holds Cordero's table as published, with its uncertainties; mendeleev averages the
     # hybridisations of carbon and the spin states of Mn, Fe and Co into values the paper does not give.
@@ -233,7 +249,8 @@ def entry_of(element: dict[str, Any]) -> Entry:
         "Conditions": {},
         "Uncertainties": {},
         "PropertySources": {},
-        "Source": f"{MENDELEEV_SOURCE}; {PERIODICTABLE_SOURCE}; {PERIODICTABLE_COVALENT}; {PERIODICTABLE_ISOTOPES}",
+        "Source": f"{MENDELEEV_SOURCE}; {PERIODICTABLE_SOURCE}; {PERIODICTABLE_COVALENT}; {PERIODICTABLE_ISOTOPES}; "
+                  f"{PERIODICTABLE_CRYSTAL}",
     }
     entry["PropertySources"]["AtomicNumber"] = MENDELEEV_SOURCE
     transition = transition_of(element) if element["transitions"] else None
@@ -249,6 +266,7 @@ def entry_of(element: dict[str, Any]) -> Entry:
     if element["en_pauling"] is not None and symbol not in MIXED_SCALE_ELECTRONEGATIVITY:
         add_property(entry, "Electronegativity_Pauling", element["en_pauling"], f"{MENDELEEV_SOURCE}: {ref.CRC_95}")
     add_covalent_radius(entry, symbol)
+    add_crystal_structure(entry, symbol)
     add_ionization_and_affinity(entry, element, element["first_ionization"])
     if element["specific_heat_capacity"] is not None:
         add_property(entry, "SpecificHeat_J_kgK", sig(element["specific_heat_capacity"] * 1000.0),

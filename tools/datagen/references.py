@@ -51,3 +51,5 @@ YAWS = "C. L. Yaws, Thermophysical Properties of Chemicals and Hydrocarbons, 2nd
 NIST_CRYOGENIC = ("NIST Cryogenic Technologies Group, Material Properties database, National Institute of "
                   "Standards and Technology, Boulder (curve fits to published measurements)")
 PUBCHEM = "S. Kim et al., PubChem 2023 update, Nucleic Acids Res. 51, D1373-D1380 (2023), PubChem Compound database"
+ASHCROFT_MERMIN = ("N. W. Ashcroft, N. D. Mermin, Solid State Physics, Holt, Rinehart and Winston, New York (1976), "
+                   "tables of lattice constants (chapter 4)")
