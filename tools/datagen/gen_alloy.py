@@ -74,6 +74,8 @@ ALLOYS = (
 NIST_TEMPERS = {
     "Aluminum, alloy 6061-T6": ("Aluminum, alloy 6061-O", "Aluminum 6061-T6", ["6061-T6", "AA 6061-T6", "Aluminium 6061-T6"]),
 }
+# Alloys known here only through NIST's fits: no installed source cites their density or composition.
+NIST_ONLY = {"Invar 36": ("Invar 36", ["Invar"])}
 # DIN EN 12524 family design values, as alloy entries of their own: name -> (ht row, aliases).
 FAMILIES = {
     "Steel": (STEEL, ["Steel (DIN EN 12524)", "Carbon steel"]),
@@ -133,6 +135,12 @@ def build() -> dict[str, Entry]:
         entry = alloy(base, aliases, None, nist)
         entry["Notes"] = [*entry.get("Notes", []), f"Composition and density of {base} ({COMPENDIUM_SOURCE}), "
                           "which the temper does not change; thermal values of the T6 temper."]
+        entries[name] = entry
+    for name, (nist, aliases) in NIST_ONLY.items():
+        entry: Entry = {"Conditions": {}, "PropertySources": {}, "Source": "", "References": [], "Aliases": aliases,
+                        "Notes": ["Thermal and elastic values from the NIST fits only: no installed source cites "
+                                  "this alloy's density or composition."]}
+        add_nist_fits(entry, nist)
         entries[name] = entry
     for name, (row, aliases) in FAMILIES.items():
         entries[name] = family_entry(row, aliases)

@@ -61,7 +61,7 @@ def add_nist_fits(entry: Entry, material: str) -> None:
                                 "Source": source}
         if low <= ROOM_K <= high:
             add_property(entry, key, sig(evaluate(fit, ROOM_K) * factor, 4), source,
-                f"at {ROOM_K:g} K, from the NIST curve fit (fit error about 2 % or less)")
+                f"at {ROOM_K:g} K, from the NIST curve fit (stated range {low:g} to {high:g} K)")
     if page:
         entry["References"] = sorted({*entry.get("References", []), ref.NIST_CRYOGENIC})
         entry["Source"] = f"{entry['Source']}; {NIST_SOURCE}" if entry.get("Source") else NIST_SOURCE
