@@ -4,9 +4,12 @@ Known, explained disagreements are listed beside the check that finds them."""
 
 from __future__ import annotations
 
+import csv
 import importlib.util
+import json
 import math
 import sqlite3
+from pathlib import Path
 from typing import Any, Iterable
 
 import pytest
@@ -150,9 +153,6 @@ def test_nucleotide_masses_against_biopython() -> None:
 
 def chemicals_table(relative: str) -> dict[str, dict[str, str]]:
     chemicals = pytest.importorskip("chemicals", reason="chemicals is not installed")
-    import csv
-    from pathlib import Path
-
     path = Path(chemicals.__file__).resolve().parent / relative
     with open(path, encoding="utf-8", newline="") as handle:
         return {row["CAS"]: row for row in csv.DictReader(handle, delimiter="\t")}
@@ -235,15 +235,16 @@ def test_element_transitions_and_densities_against_the_crc_inorganic_table() -> 
     }
 
 
+def compendium_densities() -> dict[str, float]:
+    materials_compendium = pytest.importorskip("materials_compendium", reason="materials-compendium is not installed")
+    path = Path(materials_compendium.__file__).resolve().parent / "MaterialsCompendium.json"
+    return {m["Name"]: m["Density"] * 1000.0 for m in json.loads(path.read_text(encoding="utf-8"))["data"]}
+
+
 def test_ceramic_densities_against_the_compendium() -> None:
     # The generator takes the pure compounds' densities from the CRC table; the PNNL compendium is the
     # second source. 2.5 %: the compendium rounds to three figures and may describe another polymorph.
-    materials_compendium = pytest.importorskip("materials_compendium", reason="materials-compendium is not installed")
-    import json
-    from pathlib import Path
-
-    path = Path(materials_compendium.__file__).resolve().parent / "MaterialsCompendium.json"
-    theirs = {m["Name"]: m["Density"] * 1000.0 for m in json.loads(path.read_text(encoding="utf-8"))["data"]}
+    theirs = compendium_densities()
     crc_rows = import_generator("ceramic").CRC_OF_COMPENDIUM
     pairs = [(name, tier_sheets("ceramic")[name]["Density_kg_m3"], theirs[name]) for name in crc_rows]
     assert disagreements(pairs, 0.025) == {
@@ -258,12 +259,7 @@ def test_ceramic_densities_against_the_compendium() -> None:
 def test_polymer_densities_against_the_compendium() -> None:
     # DIN EN 12524 design values against the compendium's densities of the same polymers; 6 %: the standard
     # gives one rounded design value for a family of grades.
-    materials_compendium = pytest.importorskip("materials_compendium", reason="materials-compendium is not installed")
-    import json
-    from pathlib import Path
-
-    path = Path(materials_compendium.__file__).resolve().parent / "MaterialsCompendium.json"
-    theirs = {m["Name"]: m["Density"] * 1000.0 for m in json.loads(path.read_text(encoding="utf-8"))["data"]}
+    theirs = compendium_densities()
     same = {"Polytetrafluoroethylene": "Polytetrafluoroethylene (PTFE)", "Polycarbonate": "Polycarbonate",
             "Polypropylene": "Polypropylene (PP)", "Polystyrene": "Polystyrene (PS)",
             "Polyvinyl chloride": "Polyvinyl Chloride (PVC)"}

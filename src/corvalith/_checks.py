@@ -151,13 +151,17 @@ def _suggestions(word: str, *, lenient: bool) -> list[str]:
 
 _WORD = re.compile(r"[^\W_]+")
 _SEARCH_SUGGESTIONS = 5
+# Shorter texts are contained in too many names to point anywhere.
+_SEARCH_MIN_LENGTH = 3
 
 
 def _search_matches(word: str) -> list[str]:
     """The entries that `search` finds for `word`, or for every one of its words ("stainless 304"): names,
     symbols and aliases containing the text, case ignored. Names starting with the text come first, then
     the shorter ones, so that "bone" lists the bone entries and "stainless" the stainless steel family."""
-    found = set(ext.search_names(word, None)) if word.strip() else set()
+    if len(word.strip()) < _SEARCH_MIN_LENGTH:
+        return []
+    found = set(ext.search_names(word, None))
     tokens = _WORD.findall(word)
     if not found and tokens and tokens != [word]:
         found = set.intersection(*(set(ext.search_names(token, None)) for token in tokens))
