@@ -8,10 +8,13 @@ Run: python tools/datagen/gen_ceramic.py [--check]"""
 
 from __future__ import annotations
 
+from chemicals.elements import molecular_weight, nested_formula_parser
 from ht.insulation import refractories
 
+import references as ref
 from common import Entry, main_of
-from inorganic_table import add_crc_constants, crc_entry
+from crc_thermo import add_standard_thermochemistry
+from inorganic_table import CRC_SOURCE, add_crc_constants, crc_entry
 from material_sources import add_refractive_index, compendium_entry, din_entry, vdi_refractory_entry
 
 TIER = "ceramic"
@@ -28,6 +31,9 @@ CRC_OF_COMPENDIUM = {
     "Calcium Tungstate": ("7790-75-2", "CaWO4"), "Barium Fluoride": ("7787-32-8", "BaF2"),
     "Uranium Dioxide": ("1344-57-6", "UO2"), "Thorium Dioxide": ("1314-20-1", "ThO2"),
 }
+# Compendium materials that are one substance in bulk but not at its crystal density (a porous graphite):
+# only the substance's intrinsic values (heat capacity, thermochemistry) are taken from the CRC table.
+INTRINSIC_OF = {"Carbon, Graphite (reactor grade)": ("7782-42-5", "solid", "C")}
 # Technical ceramics from the CRC table: name -> (CAS, formula, aliases, refractive index data set of a
 # transparent one, or None for the metallic and opaque ones). The formula is the Symbol,
 # except where it is listed as an alias: as a Symbol, titanium nitride's "TiN" would take the lookup "tin"
@@ -97,6 +103,11 @@ def build() -> dict[str, Entry]:
             add_crc_constants(entry, cas, symbol)
             if symbol:
                 entry["Symbol"] = symbol
+        if name in INTRINSIC_OF:
+            cas, phase, formula = INTRINSIC_OF[name]
+            add_standard_thermochemistry(entry, cas, phase, molecular_weight(nested_formula_parser(formula)))
+            entry["References"] = sorted({*entry["References"], ref.CRC_95})
+            entry["Source"] += f"; {CRC_SOURCE}"
         if optics:
             shelf, *path = optics
             if len(path) == 3:  # the glass shelf has one more level
