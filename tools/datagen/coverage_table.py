@@ -17,8 +17,9 @@ from common import DATA_ROOT, REPO
 
 DOCUMENT = REPO / "docs" / "datasheets.md"
 START, END = "<!-- coverage table: tools/datagen/coverage_table.py -->", "<!-- end of coverage table -->"
-TIERS = ("subatomic", "atom", "molecule", "alloy", "ceramic", "composite", "amino_acid", "protein", "cell",
-         "cell_component", "nucleic_acid", "biomaterial")
+# The tiers these generators write; the protein tier comes from the PDB reader and is counted there.
+TIERS = ("subatomic", "atom", "molecule", "alloy", "ceramic", "composite", "amino_acid", "cell", "cell_component",
+         "nucleic_acid", "biomaterial")
 Stats = dict[str, tuple[int, float, int]]
 
 
@@ -32,7 +33,8 @@ def stats(sheets: Iterable[tuple[str, Any]]) -> Stats:
     """tier -> (entries, mean numeric properties per entry, fewest numeric properties of one entry)."""
     counts: dict[str, list[int]] = {tier: [] for tier in TIERS}
     for tier, sheet in sheets:
-        counts[tier].append(numeric_count(sheet))
+        if tier in counts:
+            counts[tier].append(numeric_count(sheet))
     return {tier: (len(c), round(sum(c) / len(c), 1) if c else 0.0, min(c) if c else 0) for tier, c in counts.items()}
 
 
@@ -48,7 +50,7 @@ def sheets_at(commit: str) -> Iterable[tuple[str, Any]]:
                              capture_output=True, text=True).stdout.split("\n")
     for path in filter(None, listing):
         tier = path[len(prefix) + 1:].split("/", 1)[0]
-        if tier in TIERS and path.endswith(".json"):
+        if path.endswith(".json"):
             text = subprocess.run(["git", "show", f"{commit}:{path}"], cwd=REPO, check=True, capture_output=True).stdout
             yield tier, json.loads(text)
 
