@@ -101,10 +101,14 @@ _COMMENTARY = re.compile(r"https?://|www\.|based on|caution|estimated|adjusted|n
 
 def split_references(texts: Iterable[str]) -> tuple[list[str], list[str]]:
     """The compendium's reference texts split into citations and commentary (which belongs in Notes)."""
-    cited, commentary = [], []
+    joined: list[str] = []
     for text in texts:
-        if not text:
-            continue
+        if text and text[0].islower() and joined:  # the compendium splits some citations in two
+            joined[-1] += f" {text}"
+        elif text:
+            joined.append(text)
+    cited, commentary = [], []
+    for text in joined:
         (cited if _YEAR_OR_REPORT.search(text) and not _COMMENTARY.search(text) else commentary).append(text)
     return cited, commentary
 
