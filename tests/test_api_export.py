@@ -124,7 +124,8 @@ def test_export_glsl_file_and_shaders_ignore_the_box(tmp_path: Path) -> None:
         (lambda d: ex.export("Fe", d / "m.stl"), ValueError, ".stl export needs bounds and voxel_size"),
         (lambda d: ex.export_stl("", d / "m.stl", BOX, 0.001), ValueError,
          "name must not be empty: pass a name such as 'Fe'"),
-        (lambda d: ex.export_stl("Steel", d / "m.stl", BOX, 0.001), KeyError, "unknown name: 'Steel'"),
+        # A name that no bundled sheet has, nor any close to it.
+        (lambda d: ex.export_stl("Mithril", d / "m.stl", BOX, 0.001), KeyError, "unknown name: 'Mithril'"),
         (lambda d: ex.export_glsl("fe"), KeyError, "unknown name: 'fe' (did you mean 'Fe'?)"),
         (lambda d: ex.export_glsl("Fe", include_sss=1), TypeError, "include_sss must be True or False, not int"),
         (lambda d: ex.export_stl("Fe", d / "m.stl", BOX, float("nan")), ValueError,

@@ -125,7 +125,8 @@ def test_bake_fourier_takes_arrays_lists_and_numpy_counts() -> None:
     ("args", "exception", "message"),
     [
         (("", "Density_kg_m3", BOX, (1, 1, 1)), ValueError, "entry_name must not be empty: pass a name such as 'Fe'"),
-        (("Steel", "Density_kg_m3", BOX, (1, 1, 1)), KeyError, "unknown name: 'Steel'"),
+        # A name that no bundled sheet has, nor any close to it.
+        (("Mithril", "Density_kg_m3", BOX, (1, 1, 1)), KeyError, "unknown name: 'Mithril'"),
         ((SINGLE, "hardness", BOX, (1, 1, 1)), KeyError,
          "no numeric property 'hardness' in 'api single-phase' (did you mean 'Hardness_HV'?); "
          "numeric properties there: Density_kg_m3, Hardness_HV"),

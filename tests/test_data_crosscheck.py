@@ -4,9 +4,12 @@ Known, explained disagreements are listed beside the check that finds them."""
 
 from __future__ import annotations
 
+import csv
 import importlib.util
+import json
 import math
 import sqlite3
+from pathlib import Path
 from typing import Any, Iterable
 
 import pytest
@@ -31,10 +34,10 @@ def atoms() -> dict[str, Any]:
 
 def test_atomic_masses_against_periodictable() -> None:
     periodictable = pytest.importorskip("periodictable", reason="periodictable is not installed")
-    # Elements without a standard atomic weight carry the mass number of their most stable isotope, a choice
-    # that differs between the two libraries (Bh 274 vs 264, ...): only standard and conventional weights count.
+    # Elements without a standard atomic weight carry the mass of their most stable isotope, whose choice
+    # differs between the two libraries (Bh 270 vs 264, ...): only standard and conventional weights count.
     pairs = [(name, sheet["AtomicMass_u"], getattr(periodictable, name).mass) for name, sheet in atoms().items()
-             if "no standard atomic weight" not in sheet["Conditions"]["AtomicMass_u"]]
+             if "MassNumber" not in sheet]
     # 1e-4: the IUPAC tables of 2013 and 2021 differ by up to 5e-5 (Ar 39.948 / 39.95, Hf 178.49 / 178.486).
     assert disagreements(pairs, 1e-4) == {}
     assert len(pairs) >= 84
@@ -78,7 +81,7 @@ def test_molecules_against_coolprop() -> None:
     coolprop, by_cas = coolprop_fluids()
     checked, wrong = 0, {}
     for name, sheet in tier_sheets("molecule").items():
-        fluid = by_cas.get(sheet["CAS"])
+        fluid = by_cas.get(sheet.get("CAS"))  # polymers have no CAS number
         if fluid is None:
             continue
         checked += 1
@@ -134,12 +137,9 @@ def test_amino_acid_masses_against_biopython() -> None:
     pairs = [(name, sheet["MolecularMass_u"], iupac.protein_weights[sheet["OneLetterCode"]])
              for name, sheet in tier_sheets("amino_acid").items()]
     assert len(pairs) == 20
-    # 2e-5: the dictionary rounds to three decimals. The dictionary models arginine, histidine and lysine
-    # with protonated side chains (formal charge +1, one hydrogen more); Biopython's masses are neutral.
-    assert disagreements(pairs, 2e-5) == {"Arginine": (175.209, 174.201), "Histidine": (156.162, 155.1546),
-                                          "Lysine": (147.195, 146.1876)}
-    assert {name for name, sheet in tier_sheets("amino_acid").items() if sheet["FormalCharge"] != "0"} == {
-        "Arginine", "Histidine", "Lysine"}
+    # 2e-5: the dictionary rounds to three decimals. Arginine, histidine and lysine, which the dictionary
+    # models protonated, are stored as the neutral molecule, as Biopython's masses are.
+    assert disagreements(pairs, 2e-5) == {}
 
 
 def test_nucleotide_masses_against_biopython() -> None:
@@ -149,3 +149,130 @@ def test_nucleotide_masses_against_biopython() -> None:
              for name, sheet in tier_sheets("nucleic_acid").items() if sheet["Polymer"] in tables]
     assert len(pairs) == 8
     assert disagreements(pairs, 2e-5) == {}
+
+
+def chemicals_table(relative: str) -> dict[str, dict[str, str]]:
+    chemicals = pytest.importorskip("chemicals", reason="chemicals is not installed")
+    path = Path(chemicals.__file__).resolve().parent / relative
+    with open(path, encoding="utf-8", newline="") as handle:
+        return {row["CAS"]: row for row in csv.DictReader(handle, delimiter="\t")}
+
+
+def as_number(text: str | None) -> float | None:
+    try:
+        return float(text) if text else None
+    except ValueError:
+        return None
+
+
+def test_molecule_transitions_against_other_tables() -> None:
+    # The generator reads the CRC and Wikidata columns; this reads CAS Common Chemistry, the NIST WebBook and
+    # Yaws' boiling points (tables chemicals ships; the first two drop the CAS number's dashes). A value passes
+    # when one of them agrees within max(3 K, 1 %): the tables round to whole degrees Celsius and differ in
+    # the crystal form or purity they describe by up to about 1 %.
+    common = chemicals_table("Misc/common_chemistry_data.tsv")
+    webbook = chemicals_table("Misc/webbook_constants.tsv")
+    yaws = chemicals_table("Phase Change/Yaws Boiling Points.tsv")
+    checked, wrong = 0, {}
+    for name, sheet in tier_sheets("molecule").items():
+        cas = sheet.get("CAS", "")
+        keys = ((common, cas.replace("-", "")), (webbook, cas.replace("-", "")), (yaws, cas))
+        for prop, column in (("MeltingPoint_K", "Tm"), ("BoilingPoint_K", "Tb")):
+            theirs = [v for table, key in keys if (v := as_number(table.get(key, {}).get(column)))]
+            if prop not in sheet or not theirs:
+                continue
+            checked += 1
+            if not any(abs(sheet[prop] - v) <= max(3.0, 0.01 * v) for v in theirs):
+                wrong[f"{name} {prop}"] = sheet[prop]
+    assert checked >= 150
+    assert wrong == {
+        # Ethane and isobutane: the other tables' 101 K and 135-140 K are not the melting points; CoolProp's
+        # triple points (90.37 K and 113.73 K, checked below) agree with the CRC's.
+        "Ethane MeltingPoint_K": 90.356, "Isobutane MeltingPoint_K": 113.56,
+        # Fructose melts with decomposition; the tables spread from 366 to 376 K.
+        "Fructose MeltingPoint_K": 376.15,
+        # Potassium hydroxide: 679 K (CRC) against 653 K; commercial KOH holds water, which lowers the value.
+        "Potassium hydroxide MeltingPoint_K": 679.15,
+        # Limonene: the CAS number names the racemate; the other tables give an enantiomer's value.
+        "Limonene MeltingPoint_K": 198.9,
+        # Stearic acid boils with decomposition; the tables spread from 634 to 644 K.
+        "Stearic acid BoilingPoint_K": 644.15,
+    }
+
+
+def test_triple_points_of_the_accepted_disagreements_against_coolprop() -> None:
+    coolprop, _ = coolprop_fluids()
+    for name, fluid in (("Ethane", "Ethane"), ("Isobutane", "IsoButane")):
+        triple = coolprop.PropsSI("Ttriple", fluid)
+        assert tier_sheets("molecule")[name]["MeltingPoint_K"] == pytest.approx(triple, abs=0.2), name
+
+
+def test_element_transitions_and_densities_against_the_crc_inorganic_table() -> None:
+    # mendeleev (97th edition) and periodictable (80th) against the 95th edition's table in chemicals.
+    pytest.importorskip("chemicals", reason="chemicals is not installed")
+    from chemicals.elements import periodic_table
+
+    table = chemicals_table("Misc/Physical Constants of Inorganic Compounds.csv")
+    checked, wrong = 0, {}
+    for symbol, sheet in atoms().items():
+        row = table.get(periodic_table[symbol].CAS)
+        if row is None:
+            continue
+        for prop, column, rel in (("MeltingPoint_K", "Tm", 0.005), ("BoilingPoint_K", "Tb", 0.01), ("Density_kg_m3", "rho", 0.04)):
+            theirs = as_number(row[column])
+            if prop in sheet and theirs and not (prop == "Density_kg_m3" and sheet.get("Phase") == "gas"):
+                checked += 1
+                if not math.isclose(sheet[prop], theirs, rel_tol=rel):
+                    wrong[f"{symbol} {prop}"] = (sheet[prop], theirs)
+    assert checked >= 150
+    assert wrong == {
+        # The table's 2300 K is 2027 °C, a transposition of 2072 °C: the sheet takes Yaws' 2345 K.
+        "In BoilingPoint_K": (2345.15, 2300.15),
+        # Americium: 13670 is the crystallographic density of the dhcp metal, 12000 a rounded measured value.
+        "Am Density_kg_m3": (13670.0, 12000.0),
+        # Berkelium: the alpha form (periodictable) against the beta form.
+        "Bk Density_kg_m3": (14780.0, 13250.0),
+    }
+
+
+def compendium_densities() -> dict[str, float]:
+    materials_compendium = pytest.importorskip("materials_compendium", reason="materials-compendium is not installed")
+    path = Path(materials_compendium.__file__).resolve().parent / "MaterialsCompendium.json"
+    return {m["Name"]: m["Density"] * 1000.0 for m in json.loads(path.read_text(encoding="utf-8"))["data"]}
+
+
+def test_ceramic_densities_against_the_compendium() -> None:
+    # The generator takes the pure compounds' densities from the CRC table; the PNNL compendium is the
+    # second source. 2.5 %: the compendium rounds to three figures and may describe another polymorph.
+    theirs = compendium_densities()
+    crc_rows = import_generator("ceramic").CRC_OF_COMPENDIUM
+    pairs = [(name, tier_sheets("ceramic")[name]["Density_kg_m3"], theirs[name]) for name in crc_rows]
+    assert disagreements(pairs, 0.025) == {
+        # The compendium's 7900 kg/m3 for calcium tungstate is far from the handbook's 6060 (the reason the
+        # CRC value is used).
+        "Calcium Tungstate": (6060.0, 7900.0),
+        # Thoria: 10000 (CRC, crystal density) against the compendium's 9700 for sintered material.
+        "Thorium Dioxide": (10000.0, 9700.0),
+    }
+
+
+def test_polymer_densities_against_the_compendium() -> None:
+    # DIN EN 12524 design values against the compendium's densities of the same polymers; 6 %: the standard
+    # gives one rounded design value for a family of grades.
+    theirs = compendium_densities()
+    same = {"Polytetrafluoroethylene": "Polytetrafluoroethylene (PTFE)", "Polycarbonate": "Polycarbonate",
+            "Polypropylene": "Polypropylene (PP)", "Polystyrene": "Polystyrene (PS)",
+            "Polyvinyl chloride": "Polyvinyl Chloride (PVC)"}
+    molecules = tier_sheets("molecule")
+    pairs = [(ours, molecules[ours]["Density_kg_m3"], theirs[compendium]) for ours, compendium in same.items()]
+    assert disagreements(pairs, 0.06) == {}
+
+
+def test_nist_room_temperature_conductivities_against_the_family_design_values() -> None:
+    # NIST's fit at 293 K against DIN EN 12524's family value: a design value is rounded and covers a family,
+    # so 25 % is the tolerance; a unit or digit slip in either is an order of magnitude.
+    alloys = tier_sheets("alloy")
+    pairs = [(name, alloys[name]["ThermalConductivity_W_mK"], alloys[family]["ThermalConductivity_W_mK"])
+             for name, family in (("Steel, Stainless 304L", "Stainless steel"), ("Steel, Stainless 316", "Stainless steel"),
+                                  ("Aluminum, alloy 6061-T6", "Aluminium alloys"))]
+    assert disagreements(pairs, 0.25) == {}

@@ -85,3 +85,14 @@ def test_sampling_a_composite_gives_the_phase_mean_at_large_scale() -> None:
     assert core.py_sample(CARBIDE, "Density_kg_m3") == pytest.approx(mean, rel=1e-12)
     assert core.py_sample(CARBIDE, "Density_kg_m3", at=(0.0005, 0.0005, 0.0005), scale_m=0.001) in {
         p["Density_kg_m3"] for p in phases.values()}
+
+
+def test_sampling_reads_the_room_temperature_value_and_ignores_the_curves() -> None:
+    # A temperature curve is a nested object: neither a sampled property nor part of the Voronoi mean.
+    from corvalith import sample
+
+    steel = sheet("alloy", "Steel, Stainless 304L")
+    assert isinstance(steel["ThermalConductivity_W_mK_vs_T"], dict)
+    assert sample.sample("Steel, Stainless 304L", "ThermalConductivity_W_mK") == steel["ThermalConductivity_W_mK"]
+    with pytest.raises(KeyError, match="no numeric property 'ThermalConductivity_W_mK_vs_T'"):
+        sample.sample("Steel, Stainless 304L", "ThermalConductivity_W_mK_vs_T")

@@ -3,6 +3,8 @@ columns with their units, the same values from the command, and get.show's views
 
 from __future__ import annotations
 
+import re
+
 import io
 import json
 import math
@@ -103,7 +105,7 @@ def test_show_lays_a_datasheet_out_as_text_and_html() -> None:
     assert view.sheet == get.Get("Fe") and view.tier == "atom"
     text = str(view)
     assert repr(view) == text
-    assert "Density            7874.0   kg/m³" in text and "  - B. Cordero et al., Covalent radii revisited" in text
+    assert re.search(r"^Density +7874\.0 +kg/m³ ", text, re.MULTILINE) and "  - B. Cordero et al., Covalent radii revisited" in text
     page = view._repr_html_()
     assert "<td>kg/m³</td>" in page and "<h4>Fe (atom)</h4>" in page
     get.Save("ShowFx <b>", {"Note": "<script>", "residues": list(range(50))}, "protein")

@@ -49,6 +49,9 @@ SUFFIXES: dict[str, Unit] = {
     "d": Unit("day", "d", "day"),
     "S": Unit("svedberg", "S", "svedberg (10⁻¹³ s)"),
     "uF_cm2": Unit("microfarad / centimeter ** 2", "µF/cm²", "microfarad per square centimetre"),
+    "eV": Unit("electron_volt", "eV", "electronvolt (ionization energy, electron affinity)"),
+    "J_mol": Unit("joule / mole", "J/mol", "joule per mole (standard enthalpy of formation)"),
+    "J_molK": Unit("joule / mole / kelvin", "J/(mol·K)", "joule per mole and kelvin (standard molar entropy)"),
 }
 
 # Keys that are pure numbers and carry no suffix.

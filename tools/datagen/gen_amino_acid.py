@@ -8,6 +8,8 @@ Run: python tools/datagen/gen_amino_acid.py [--check]"""
 
 from __future__ import annotations
 
+import re
+
 from Bio.Data import IUPACData
 from Bio.SeqUtils import IsoelectricPoint, ProtParamData
 
@@ -23,21 +25,33 @@ THREE_LETTER = ("ALA", "ARG", "ASN", "ASP", "CYS", "GLN", "GLU", "GLY", "HIS", "
 SIDE_CHAIN_PKAS = {**IsoelectricPoint.positive_pKs, **IsoelectricPoint.negative_pKs}
 
 
+def neutral_form(formula: str, weight: float, charge: int) -> tuple[str, float]:
+    """The neutral molecule of a component that the dictionary models protonated (Arg, His, Lys): one
+    hydrogen less per charge, so that the average and the monoisotopic mass describe the same molecule."""
+    if not charge:
+        return formula, weight
+    count = int(re.search(r"\bH(\d+)\b", formula).group(1))
+    neutral = re.sub(r"\bH\d+\b", f"H{count - charge}", formula, count=1)
+    return neutral, round(weight - charge * IUPACData.atom_weights["H"], 3)
+
+
 def entry_of(code: str) -> tuple[str, Entry]:
     ccd = component(code)
     letter = ccd["one_letter_code"]
     name = ccd["name"].capitalize()
     ccd_ref = f"{CCD_SOURCE}: {ref.WWPDB_CCD}"
+    charge = int(ccd["pdbx_formal_charge"])
+    formula, weight = neutral_form(ccd["formula"], ccd["formula_weight"], charge)
     entry: Entry = {
         "Symbol": code.capitalize(),
         "OneLetterCode": letter,
-        "Formula": ccd["formula"],
-        "FormalCharge": str(ccd["pdbx_formal_charge"]),
-        "MolecularMass_u": ccd["formula_weight"],
+        "Formula": formula,
+        "MolecularMass_u": weight,
         "MonoisotopicMass_u": IUPACData.monoisotopic_protein_weights[letter],
         "Hydropathy_KyteDoolittle": ProtParamData.kd[letter],
-        "Conditions": {"MolecularMass_u": "free amino acid as the dictionary models it"
-                       + (" (protonated side chain)" if ccd["pdbx_formal_charge"] else ""),
+        "Conditions": {"MolecularMass_u": "free, neutral amino acid" + (
+                           f"; the dictionary's protonated form ({ccd['formula']}, {ccd['formula_weight']} u) less "
+                           "one hydrogen atom of standard atomic weight" if charge else ""),
                        "MonoisotopicMass_u": "free, neutral amino acid"},
         "PropertySources": {
             "MolecularMass_u": ccd_ref,

@@ -1,5 +1,6 @@
 """The 118 element datasheets, from the mendeleev element database (which cites the CRC Handbook and IUPAC
-per property) and the periodictable package (CRC densities of the condensed elements).
+per property, and the NIST Atomic Spectra Database per ionization energy), the periodictable package (CRC
+densities of the condensed elements, isotope masses) and Yaws' boiling-point table in chemicals.
 
 Run: python tools/datagen/gen_atom.py [--check]"""
 
@@ -11,12 +12,13 @@ from pathlib import Path
 from typing import Any
 
 import periodictable
+import periodictable.crystal_structure  # noqa: F401  (adds crystal_structure to the elements)
 
 import references as ref
 from common import Entry, add_property, celsius_noise_free, main_of, sig
 
 TIER = "atom"
-PACKAGES = ("mendeleev", "periodictable")
+PACKAGES = ("mendeleev", "periodictable", "chemicals")
 ROOM_K = 298.15
 
 # mendeleev fills these densities with theoretical estimates (its own metadata says so); we never ship them.
@@ -27,9 +29,20 @@ MENDELEEV_ESTIMATED_DENSITY = frozenset(
 ESTIMATE_CAVEATS = frozenset(["calculated", "estimated", "unavailable"])
 # The allotrope whose density both libraries report; its phase transitions go with it.
 DENSITY_ALLOTROPE = {"C": "graphite", "P": "white", "Se": "gray", "S": "rhombic", "Sn": "white", "As": "gray"}
-# Radioactive elements whose mendeleev weight is the relative mass of one isotope, not a standard weight.
-ISOTOPE_WEIGHT = {"Tc": "98Tc", "Pm": "145Pm"}
+# Radioactive elements without a standard atomic weight: mendeleev stores the mass number of the most stable
+# isotope, which is not a mass; the isotope's relative atomic mass comes from periodictable instead.
 STANDARD_WEIGHT_RADIOACTIVE = frozenset(["Th", "Pa", "U"])
+# mendeleev's melting points of these heavy actinides are predictions (no bulk sample has been melted), and
+# the room-temperature phase derived from them would be one too.
+PREDICTED_MELTING_POINT = frozenset(["Fm", "Md", "No", "Lr"])
+# mendeleev's Pauling values of these come from another scale or an older compilation (W 1.7 next to Mo 2.16,
+# Lu 1.0 inside the lanthanide series 1.1-1.27): left out until a cited Pauling value is at hand.
+MIXED_SCALE_ELECTRONEGATIVITY = frozenset(["W", "Lu", "Pb", "Au", "U"])
+# Boiling points that the CRC table behind mendeleev misprints: the value comes from Yaws' table instead.
+# Indium: 2300 K is 2027 °C, the digits of 2072 °C transposed.
+YAWS_BOILING_POINT = {"In": "the CRC row reads 2027 °C, a transposition of 2072 °C"}
+# Densities where periodictable's 80th-edition value was revised: the 95th edition (through mendeleev) is used.
+REVISED_DENSITY = frozenset(["Sr"])
 LATIN_NAMES = {"Na": "Natrium", "K": "Kalium", "Fe": "Ferrum", "Cu": "Cuprum", "Ag": "Argentum", "Sn": "Stannum",
                "Sb": "Stibium", "W": "Wolfram", "Au": "Aurum", "Hg": "Hydrargyrum", "Pb": "Plumbum"}
 OTHER_SPELLINGS = {"Al": "Aluminium", "Cs": "Caesium", "S": "Sulphur"}
@@ -37,6 +50,10 @@ OTHER_SPELLINGS = {"Al": "Aluminium", "Cs": "Caesium", "S": "Sulphur"}
 MENDELEEV_SOURCE = "mendeleev element database"
 PERIODICTABLE_SOURCE = "periodictable (X-ray data booklet density table)"
 PERIODICTABLE_COVALENT = "periodictable (covalent radius table)"
+PERIODICTABLE_ISOTOPES = "periodictable (isotope mass table)"
+PERIODICTABLE_CRYSTAL = "periodictable (crystal structure table)"
+YAWS_SOURCE = "chemicals (Yaws boiling-point table)"
+NIST_ASD_SOURCE = "mendeleev element database (ionization energies)"
 # Cordero et al. list several radii for these; periodictable keeps the first, which is this state.
 COVALENT_STATE = {"C": "single bond, sp3 carbon", "Mn": "single bond, low spin", "Fe": "single bond, low spin",
                   "Co": "single bond, low spin"}
@@ -58,19 +75,25 @@ def element_rows() -> list[dict[str, Any]]:
         transitions: dict[int, list[dict[str, Any]]] = {}
         for row in connection.execute("SELECT * FROM phasetransitions ORDER BY id"):
             transitions.setdefault(row["atomic_number"], []).append(dict(row))
+        ionization = {row["atomic_number"]: dict(row) for row in
+                      connection.execute("SELECT * FROM ionizationenergies WHERE ion_charge = 0")}
     finally:
         connection.close()
     for element in elements:
         element["transitions"] = transitions.get(element["atomic_number"], [])
+        element["first_ionization"] = ionization.get(element["atomic_number"])
     return elements
 
 
 def transition_of(element: dict[str, Any]) -> dict[str, Any] | None:
-    rows = element["transitions"]
+    # A row flagged as a solid-solid transition (rhombic to monoclinic sulfur at 368 K) is not a melting point.
+    rows = [row for row in element["transitions"] if not row["is_transition"]]
     if len(rows) == 1:
         return rows[0]
     wanted = DENSITY_ALLOTROPE.get(element["symbol"])
     matching = [row for row in rows if row["allotrope"] == wanted]
+    if not matching and len(rows) == 1:
+        return rows[0]
     if len(matching) != 1:
         raise ValueError(f"{element['symbol']}: cannot choose among phase-transition rows {rows}")
     return matching[0]
@@ -94,11 +117,18 @@ def phase_at_room_temperature(transition: dict[str, Any] | None) -> str | None:
 def add_weight(entry: Entry, element: dict[str, Any]) -> None:
     symbol, weight = element["symbol"], element["atomic_weight"]
     source = f"{MENDELEEV_SOURCE}: {ref.CIAAW}; {ref.MEIJA_2016}"
-    if symbol in ISOTOPE_WEIGHT:
-        condition = f"relative atomic mass of {ISOTOPE_WEIGHT[symbol]} (no standard atomic weight)"
-    elif element["is_radioactive"] and symbol not in STANDARD_WEIGHT_RADIOACTIVE:
-        condition = "mass number of the most stable isotope (no standard atomic weight)"
-    elif element["atomic_weight_uncertainty"] is None:
+    if element["is_radioactive"] and symbol not in STANDARD_WEIGHT_RADIOACTIVE:
+        mass_number = round(weight)
+        isotopes = getattr(periodictable, symbol)
+        if mass_number in isotopes.isotopes:  # the table lacks a few of the heaviest: their mass stays out
+            add_property(entry, "AtomicMass_u", sig(isotopes[mass_number].mass, 10),
+                f"{PERIODICTABLE_ISOTOPES}: {ref.NIST_ISOTOPES}",
+                f"relative atomic mass of {mass_number}{symbol}, the most stable isotope (no standard atomic weight)")
+        entry["MassNumber"] = mass_number
+        entry["PropertySources"]["MassNumber"] = f"{MENDELEEV_SOURCE}: {ref.CIAAW}"
+        entry["Conditions"]["MassNumber"] = "of the most stable isotope"
+        return
+    if element["atomic_weight_uncertainty"] is None:
         condition = "conventional atomic weight (IUPAC 2013, Meija et al. 2016, Table 3)"
     else:
         condition = "standard atomic weight"
@@ -130,6 +160,9 @@ def add_density(entry: Entry, element: dict[str, Any], phase: str | None) -> Non
         # periodictable gives the liquid at the boiling point for the gases; the gas density is the useful one.
         add_property(entry, "Density_kg_m3", sig(element["density"] * 1000.0), f"{MENDELEEV_SOURCE}: {ref.CRC_95}",
             "ideal gas at 298.15 K and 101.325 kPa")
+    elif symbol in REVISED_DENSITY:
+        add_property(entry, "Density_kg_m3", sig(element["density"] * 1000.0), f"{MENDELEEV_SOURCE}: {ref.CRC_95}",
+            "near room temperature; the 95th edition revises the 80th edition's value")
     elif table.density is not None and caveat not in ESTIMATE_CAVEATS:
         add_property(entry, "Density_kg_m3", sig(table.density * 1000.0), f"{PERIODICTABLE_SOURCE}: {ref.CRC_80}",
             density_condition(caveat, allotrope))
@@ -138,10 +171,12 @@ def add_density(entry: Entry, element: dict[str, Any], phase: str | None) -> Non
         add_property(entry, "Density_kg_m3", sig(element["density"] * 1000.0), f"{MENDELEEV_SOURCE}: {ref.CRC_95}", condition)
 
 
-def add_transitions(entry: Entry, transition: dict[str, Any] | None, allotrope: str | None) -> None:
+def add_transitions(entry: Entry, symbol: str, transition: dict[str, Any] | None, allotrope: str | None) -> None:
     if transition is None:
         return
     source = f"{MENDELEEV_SOURCE}: {ref.CRC_97}"
+    if transition["allotrope"] and transition["allotrope"] != allotrope:
+        allotrope = f"{transition['allotrope']} (the stable form at the melting point)"
     suffix = f", {allotrope}" if allotrope else ""
     # An element that sublimes at 101.325 kPa melts only above its triple-point pressure: the database's
     # melting point is then the triple point, not a melting point at standard pressure.
@@ -149,7 +184,47 @@ def add_transitions(entry: Entry, transition: dict[str, Any] | None, allotrope: 
         add_property(entry, "MeltingPoint_K", celsius_noise_free(transition["melting_point"]), source, "at 101.325 kPa" + suffix)
     if transition["boiling_point"] is not None:
         key = "SublimationPoint_K" if transition["is_sublimation_point"] else "BoilingPoint_K"
-        add_property(entry, key, celsius_noise_free(transition["boiling_point"]), source, "at 101.325 kPa" + suffix)
+        value = celsius_noise_free(transition["boiling_point"])
+        if symbol in YAWS_BOILING_POINT:
+            value, source = yaws_boiling_point(symbol), f"{YAWS_SOURCE}: {ref.YAWS}"
+            suffix += f"; {YAWS_BOILING_POINT[symbol]}"
+        add_property(entry, key, value, source, "at 101.325 kPa" + suffix)
+
+
+def yaws_boiling_point(symbol: str) -> float:
+    import chemicals  # only the corrected elements need it
+    from chemicals.elements import periodic_table
+
+    table = Path(chemicals.__file__).resolve().parent / "Phase Change" / "Yaws Boiling Points.tsv"
+    rows = dict(line.split("\t")[:2] for line in table.read_text(encoding="utf-8").splitlines()[1:])
+    return celsius_noise_free(float(rows[periodic_table[symbol].CAS]))
+
+
+def add_ionization_and_affinity(entry: Entry, element: dict[str, Any], first_ionization: dict[str, Any] | None) -> None:
+    """The first ionization energy (measured rows only: the database also holds theoretical ones) and the
+    electron affinity of the anion's ground state (the metastable negative values of He, Be, N, Ar, Xe left out)."""
+    if first_ionization and not first_ionization["is_theoretical"] and not first_ionization["is_semi_empirical"]:
+        add_property(entry, "IonizationEnergy_eV", first_ionization["ionization_energy"], f"{NIST_ASD_SOURCE}: {ref.NIST_ASD}",
+            "first ionization energy of the neutral atom")
+        if first_ionization["uncertainty"]:
+            entry["Uncertainties"]["IonizationEnergy_eV"] = first_ionization["uncertainty"]
+    affinity = element["electron_affinity"]
+    if affinity is not None and affinity > 0:
+        add_property(entry, "ElectronAffinity_eV", affinity, f"{MENDELEEV_SOURCE}: {ref.CRC_95}", "of the ground state")
+
+
+def add_crystal_structure(entry: Entry, symbol: str) -> None:
+    """Lattice type and constant a of the solid. Left out for the elements whose sheet describes one allotrope
+    (graphite, white tin, ...): the table may list another (diamond, grey tin)."""
+    structure = getattr(getattr(periodictable, symbol), "crystal_structure", None)
+    if not structure or "a" not in structure or symbol in DENSITY_ALLOTROPE:
+        return
+    source = f"{PERIODICTABLE_CRYSTAL}: {ref.ASHCROFT_MERMIN}"
+    entry["CrystalStructure"] = structure["symmetry"]
+    entry["PropertySources"]["CrystalStructure"] = source
+    ratios = ", ".join(f"{key} = {structure[key]:g}" for key in ("c/a", "b/a", "alpha") if key in structure)
+    add_property(entry, "LatticeConstant_pm", sig(structure["a"] * 100.0), source,
+        "lattice constant a of the solid" + (f" ({ratios})" if ratios else ""))
 
 
 def add_covalent_radius(entry: Entry, symbol: str) -> None:
@@ -174,20 +249,25 @@ def entry_of(element: dict[str, Any]) -> Entry:
         "Conditions": {},
         "Uncertainties": {},
         "PropertySources": {},
-        "Source": f"{MENDELEEV_SOURCE}; {PERIODICTABLE_SOURCE}; {PERIODICTABLE_COVALENT}",
+        "Source": f"{MENDELEEV_SOURCE}; {PERIODICTABLE_SOURCE}; {PERIODICTABLE_COVALENT}; {PERIODICTABLE_ISOTOPES}; "
+                  f"{PERIODICTABLE_CRYSTAL}",
     }
     entry["PropertySources"]["AtomicNumber"] = MENDELEEV_SOURCE
     transition = transition_of(element) if element["transitions"] else None
+    if transition is not None and symbol in PREDICTED_MELTING_POINT:
+        transition = {**transition, "melting_point": None}
     phase = phase_at_room_temperature(transition)
     if phase:
         entry["Phase"] = phase
         entry["Conditions"]["Phase"] = "at 298.15 K and 101.325 kPa, from the melting and boiling points"
     add_weight(entry, element)
     add_density(entry, element, phase)
-    add_transitions(entry, transition, DENSITY_ALLOTROPE.get(symbol))
-    if element["en_pauling"] is not None:
+    add_transitions(entry, symbol, transition, DENSITY_ALLOTROPE.get(symbol))
+    if element["en_pauling"] is not None and symbol not in MIXED_SCALE_ELECTRONEGATIVITY:
         add_property(entry, "Electronegativity_Pauling", element["en_pauling"], f"{MENDELEEV_SOURCE}: {ref.CRC_95}")
     add_covalent_radius(entry, symbol)
+    add_crystal_structure(entry, symbol)
+    add_ionization_and_affinity(entry, element, element["first_ionization"])
     if element["specific_heat_capacity"] is not None:
         add_property(entry, "SpecificHeat_J_kgK", sig(element["specific_heat_capacity"] * 1000.0),
             f"{MENDELEEV_SOURCE}: {ref.CRC_95}", "at 298.15 K and 100 kPa")

@@ -18,9 +18,10 @@ from ht.insulation import building_materials
 import references as ref
 from common import Entry, main_of, sig
 from material_sources import COMPENDIUM_SOURCE, HT_SOURCE, compendium, compendium_entry, din_entry
+from nist_fits import add_nist_fits
 
 TIER = "composite"
-PACKAGES = ("materials-compendium", "ht", "chemicals", "periodictable")
+PACKAGES = ("materials-compendium", "ht", "chemicals", "periodictable", "spacemat")
 DENSITY = "Density_kg_m3"
 THERMAL = ("Density_kg_m3", "ThermalConductivity_W_mK", "SpecificHeat_J_kgK")
 TUNGSTEN_CARBIDE_CAS = "12070-12-1"
@@ -129,6 +130,16 @@ def laminate(fibre: str, fibre_density: float, fibre_source: str, fibre_fraction
     }
 
 
+def g10() -> Entry:
+    """The G-10 (FR-4) glass-epoxy laminate, known here only through NIST's fits across the laminate (the
+    warp-direction fits are not taken); no source here states its phase fractions."""
+    entry: Entry = {"Conditions": {}, "PropertySources": {}, "Source": "", "References": [], "Aliases": ["G-10", "FR-4"],
+                    "Notes": ["Thermal values across the laminate (normal direction) from the NIST fits; no installed "
+                              "source cites its density or phase fractions."]}
+    add_nist_fits(entry, "G-10/FR-4 glass epoxy")
+    return entry
+
+
 def build() -> dict[str, Entry]:
     e_glass = compendium()["Fiberglass, Type E"]["Density"] * 1000.0
     return {
@@ -141,6 +152,7 @@ def build() -> dict[str, Entry]:
             "E-glass", sig(e_glass), f"{COMPENDIUM_SOURCE}: {ref.PNNL_COMPENDIUM}", 0.6, "E-glass/MY750 epoxy"),
         "Carbon-fibre epoxy laminate (T300, Vf 0.60)": laminate(
             "T300 carbon fibre", 1760.0, f"hand-typed: {ref.TORAY_T300}", 0.6, "T300/BSL914C epoxy"),
+        "G-10 glass-epoxy laminate (NIST)": g10(),
     }
 
 

@@ -43,3 +43,13 @@ GENTET_2000 = ("L. J. Gentet, G. J. Stuart, J. D. Clements, Direct measurement o
                "neurons, Biophys. J. 79, 314-320 (2000)")
 REICHELT_1990 = ("R. Reichelt et al., Correlation between structure and mass distribution of the nuclear pore complex "
                  "and of distinct pore complex components, J. Cell Biol. 110, 883-894 (1990)")
+NIST_ISOTOPES = ("J. S. Coursey, D. J. Schwab, J. J. Tsai, R. A. Dragoset, Atomic Weights and Isotopic Compositions "
+                 "(version 4.1), NIST Standard Reference Database 144 (2015)")
+NIST_ASD = ("A. Kramida, Yu. Ralchenko, J. Reader and NIST ASD Team, NIST Atomic Spectra Database (version 5), "
+            "ionization energies data, National Institute of Standards and Technology, Gaithersburg")
+YAWS = "C. L. Yaws, Thermophysical Properties of Chemicals and Hydrocarbons, 2nd ed., Elsevier (2014), boiling-point table"
+NIST_CRYOGENIC = ("NIST Cryogenic Technologies Group, Material Properties database, National Institute of "
+                  "Standards and Technology, Boulder (curve fits to published measurements)")
+PUBCHEM = "S. Kim et al., PubChem 2023 update, Nucleic Acids Res. 51, D1373-D1380 (2023), PubChem Compound database"
+ASHCROFT_MERMIN = ("N. W. Ashcroft, N. D. Mermin, Solid State Physics, Holt, Rinehart and Winston, New York (1976), "
+                   "tables of lattice constants (chapter 4)")

@@ -3,6 +3,7 @@
 from __future__ import annotations
 
 import difflib
+import re
 
 from corvalith import _corvalith_core as core
 from corvalith import _corvalith_ext as ext
@@ -43,8 +44,32 @@ def _suggestions(word: str, *, lenient: bool) -> list[str]:
     lowered = word.lower()
     if lowered in targets:  # only the case (or, for an exact lookup, the alias) was off
         return [targets[lowered]]
+    found = _search_matches(word)
+    if found:
+        return found
     close = difflib.get_close_matches(lowered, list(targets), n=_CLOSE_MATCHES * 2, cutoff=_SIMILARITY)
     return list(dict.fromkeys(targets[label] for label in close))[:_CLOSE_MATCHES]
+
+
+_WORD = re.compile(r"[^\W_]+")
+_SEARCH_SUGGESTIONS = 5
+# Shorter texts are contained in too many names to point anywhere.
+_SEARCH_MIN_LENGTH = 3
+
+
+def _search_matches(word: str) -> list[str]:
+    """The entries that `search` finds for `word`, or for every one of its words ("stainless 304"): names,
+    symbols and aliases containing the text, case ignored. Names starting with the text come first, then
+    the shorter ones, so that "bone" lists the bone entries and "stainless" the stainless steel family."""
+    if len(word.strip()) < _SEARCH_MIN_LENGTH:
+        return []
+    found = set(ext.search_names(word, None))
+    tokens = _WORD.findall(word)
+    if not found and tokens and tokens != [word]:
+        found = set.intersection(*(set(ext.search_names(token, None)) for token in tokens))
+    lowered = word.lower()
+    ranked = sorted(found, key=lambda name: (not name.lower().startswith(lowered), len(name), name))
+    return ranked[:_SEARCH_SUGGESTIONS]
 
 
 def _did_you_mean(word: str, *, lenient: bool) -> str:

@@ -1,0 +1,79 @@
+"""Values that were once wrong in the bundled sheets, each pinned to the corrected value (or to its absence)
+so that a generator change cannot bring the fault back."""
+
+from __future__ import annotations
+
+import pytest
+
+from data_library import tier_sheets
+
+ABSENT = object()
+
+
+@pytest.mark.parametrize(("tier", "name", "key", "expected"), [
+    # An upstream unit slip: mW/(m K) stored as W/(m K).
+    ("biomaterial", "Floor covering, tiles, cork (DIN EN 12524)", "ThermalConductivity_W_mK", 0.065),
+    # The compendium's 7900 against the handbook's 6060.
+    ("ceramic", "Calcium Tungstate", "Density_kg_m3", 6060),
+    ("ceramic", "Thorium Dioxide", "Density_kg_m3", 10000),
+    # The polymorph is stated: rutile.
+    ("ceramic", "Titanium Dioxide", "Density_kg_m3", 4170),
+    # 368.35 K is the rhombic to monoclinic transition, not the melting point.
+    ("atom", "S", "MeltingPoint_K", 388.36),
+    # 2300 K is 2027 °C, a transposition of 2072 °C.
+    ("atom", "In", "BoilingPoint_K", 2345.15),
+    ("atom", "Sr", "Density_kg_m3", 2640),
+    # A mass, not the mass number 294.
+    ("atom", "Og", "AtomicMass_u", 294.21398),
+    ("atom", "Og", "MassNumber", 294),
+    # Predicted melting points, and the phase derived from them, are not shipped.
+    ("atom", "Fm", "MeltingPoint_K", ABSENT), ("atom", "Md", "MeltingPoint_K", ABSENT),
+    ("atom", "No", "MeltingPoint_K", ABSENT), ("atom", "Lr", "MeltingPoint_K", ABSENT),
+    ("atom", "No", "Phase", ABSENT),
+    # Values of another electronegativity scale are left out until a cited Pauling value is at hand.
+    ("atom", "W", "Electronegativity_Pauling", ABSENT), ("atom", "Lu", "Electronegativity_Pauling", ABSENT),
+    ("atom", "Pb", "Electronegativity_Pauling", ABSENT), ("atom", "Au", "Electronegativity_Pauling", ABSENT),
+    ("atom", "U", "Electronegativity_Pauling", ABSENT),
+    # Decomposition, sublimation and reduced-pressure temperatures are not boiling points at 101.325 kPa.
+    ("molecule", "Oxalic acid", "BoilingPoint_K", ABSENT), ("molecule", "Cholesterol", "BoilingPoint_K", ABSENT),
+    ("molecule", "Salicylic acid", "BoilingPoint_K", ABSENT), ("molecule", "Calcium hydroxide", "BoilingPoint_K", ABSENT),
+    ("molecule", "Ammonium chloride", "BoilingPoint_K", ABSENT), ("molecule", "Ammonium nitrate", "BoilingPoint_K", ABSENT),
+    ("molecule", "Potassium nitrate", "BoilingPoint_K", ABSENT), ("molecule", "Urea", "BoilingPoint_K", ABSENT),
+    # Triple points are not melting points at 101.325 kPa.
+    ("molecule", "Carbon dioxide", "MeltingPoint_K", ABSENT), ("molecule", "Acetylene", "MeltingPoint_K", ABSENT),
+    ("molecule", "Acetylene", "SublimationPoint_K", 189.55),
+    # Solids whose boiling point is unknown keep their density.
+    ("molecule", "Zinc oxide", "Phase", "solid"), ("molecule", "Sucrose", "Density_kg_m3", 1580.52),
+    ("molecule", "Barium sulfate", "Phase", "solid"),
+])
+def test_corrected_value(tier: str, name: str, key: str, expected: object) -> None:
+    sheet = tier_sheets(tier)[name]
+    if expected is ABSENT:
+        assert key not in sheet
+    else:
+        assert sheet[key] == expected
+
+
+@pytest.mark.parametrize("name", ["Zinc oxide", "Calcium carbonate", "Barium sulfate", "Caffeine", "Methane", "CO"])
+def test_solids_and_gases_have_a_density(name: str) -> None:
+    assert tier_sheets("molecule")[name]["Density_kg_m3"] > 0
+
+
+@pytest.mark.parametrize(("name", "formula", "mass"), [
+    ("Arginine", "C6 H14 N4 O2", 174.201), ("Histidine", "C6 H9 N3 O2", 155.154), ("Lysine", "C6 H14 N2 O2", 146.187),
+])
+def test_amino_acids_are_the_neutral_molecule(name: str, formula: str, mass: float) -> None:
+    # The average and the monoisotopic mass describe the same molecule, not a cation and a neutral one.
+    sheet = tier_sheets("amino_acid")[name]
+    assert (sheet["Formula"], sheet["MolecularMass_u"]) == (formula, mass)
+    assert sheet["MolecularMass_u"] - sheet["MonoisotopicMass_u"] == pytest.approx(0.09, abs=0.02)
+
+
+def test_an_alloy_whose_density_contradicts_its_composition_is_not_shipped() -> None:
+    assert "Kennertium" not in tier_sheets("alloy")
+
+
+def test_commentary_is_in_notes_not_references() -> None:
+    bronze = tier_sheets("alloy")["Bronze (typical composition)"]
+    assert not any("matweb" in text or "Caution" in text for text in bronze["References"])
+    assert any("Caution" in text for text in bronze["Notes"])
