@@ -50,12 +50,12 @@ def assert_store_holds_the_whole_grids(path: Path) -> None:
     assert dict(group.attrs) == {
         "name": TWO_PHASES, "Source": "test values", "phase_names": names, "voxel_size_m": VOXEL,
         "origin_m": [(0 + 0.5) * VOXEL + corner for corner in BOX[0]], "scale_m": SCALE,
-        "units": {"Density_kg_m3": "kg m-3", "SpecificHeat_J_kgK": "J kg-1 K-1"}, "complete": True,
+        "units": {"Density_kg_m3": "kilogram / meter ** 3", "SpecificHeat_J_kgK": "joule / kilogram / kelvin"}, "complete": True,
     }
 
     volume = xarray.open_zarr(path, consolidated=False)
     assert volume["Density_kg_m3"].dims == ("x", "y", "z")
-    assert volume["Density_kg_m3"].attrs["units"] == "kg m-3"
+    assert volume["Density_kg_m3"].attrs["units"] == "kilogram / meter ** 3"
     for axis, count, corner in zip("xyz", phases.shape, BOX[0]):
         assert volume[axis].attrs["units"] == "m"
         assert np.array_equal(volume[axis].values, (np.arange(count) + 0.5) * VOXEL + corner)

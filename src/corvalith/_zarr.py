@@ -22,7 +22,7 @@ from typing import Any, SupportsFloat
 
 import numpy as np
 
-from corvalith import _checks, _chunked, _progress, _scheduling
+from corvalith import _checks, _chunked, _progress, _scheduling, _unit_table
 from corvalith._checks import BoundsLike, PathLike
 from corvalith._progress import Progress
 
@@ -31,18 +31,13 @@ AXES = ("x", "y", "z")
 COMPLETE = "complete"
 DEFAULT_CHUNK = 64
 
-# Units of the datasheet key suffixes that hold more than one unit, in UDUNITS notation; a
-# suffix of one unit is that unit, and a key without one is dimensionless.
-_COMPOUND_UNITS = {"kg_m3": "kg m-3", "J_kgK": "J kg-1 K-1", "W_mK": "W m-1 K-1", "uF_cm2": "uF cm-2"}
 
 
-def unit_of(key: str) -> str:
-    """The unit a datasheet key's suffix names ("Density_kg_m3" is in "kg m-3")."""
-    _, separator, suffix = key.partition("_")
-    if not separator or suffix == "count":
-        return "1"
-    return _COMPOUND_UNITS.get(suffix, suffix)
-
+def _unit_attribute(key: str) -> dict[str, str]:
+    """The array attribute naming the unit of `key` as pint reads it; none for a key whose suffix
+    names no known unit (a user's own datasheet)."""
+    unit = _unit_table.unit_of(key)
+    return {} if unit is None else {"units": unit}
 
 def require_zarr() -> Any:
     try:
@@ -178,7 +173,7 @@ def export_zarr(
     arrays = ([(PHASE_ARRAY, narrow, 0)] if with_phase else []) + [(key, "float64", 0.0) for key in wanted]
     for key, dtype, fill in arrays:
         array = group.create_array(key, shape=shape, chunks=chunk, dtype=dtype, fill_value=fill, dimension_names=AXES)
-        array.attrs.update({"phase_names": phase_names} if key == PHASE_ARRAY else {"units": unit_of(key)})
+        array.attrs.update({"phase_names": phase_names} if key == PHASE_ARRAY else _unit_attribute(key))
     group.attrs.update({
         "name": name,
         "Source": sheet.get("Source") if isinstance(sheet, dict) else None,
@@ -186,7 +181,7 @@ def export_zarr(
         "voxel_size_m": size,
         "origin_m": origin,
         "scale_m": scale if scale is not None else size,
-        "units": {key: unit_of(key) for key in wanted},
+        "units": {key: _unit_table.unit_of(key) for key in wanted},
     })
 
     blocks = plan.blocks()
