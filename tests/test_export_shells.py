@@ -27,6 +27,7 @@ from corvalith.get import Save
 TWO_PHASE = "shell export two-phase"
 FINE = "shell export fine 50/50"
 ODD_PHASES = "shell export odd phase names"
+CLASHING_PHASES = "shell export phase names that clash as files"
 COMPOSITES = ext.entry_names("composite")
 VOXEL = 2.0**-11  # metres; exact in binary32, so every lattice coordinate is exact in the files
 
@@ -45,6 +46,7 @@ def entries() -> None:
     # Without a phase model every voxel draws its phase on its own: the worst case for contacts.
     Save(FINE, {"phase_volume_fractions": {"a": 1, "b": 1}}, "composite")
     Save(ODD_PHASES, {"phase_volume_fractions": {"a/b": 1, "c:d": 1}}, "composite")
+    Save(CLASHING_PHASES, {"phase_volume_fractions": {"a/b": 1, "a:b": 1}}, "composite")
 
 
 def phase_counts(name: str, bounds: Any) -> tuple[npt.NDArray[np.int64], list[str], int]:
@@ -222,6 +224,14 @@ def test_per_phase_stl_names_files_by_phase_and_writes_ascii_too(tmp_path: Path)
         mesh = trimesh.load(path, process=False)
         assert reverse_matched(mesh.vertices, mesh.faces)
     assert ex.export_stl(ODD_PHASES, tmp_path / "odd.stl", bounds, VOXEL) == str(tmp_path / "odd.stl")
+
+
+def test_per_phase_stl_refuses_phases_that_would_share_a_file(tmp_path: Path) -> None:
+    with pytest.raises(RuntimeError) as caught:
+        ex.export_stl(CLASHING_PHASES, tmp_path / "x.stl", box(6, 6, 6), VOXEL, per_phase=True)
+    assert str(caught.value) == (f"export_stl: two phases would both be written to '{tmp_path}/x.a_b.stl'; "
+                                 "their names differ only in characters a file name cannot hold")
+    assert list(tmp_path.iterdir()) == []
 
 
 @pytest.mark.parametrize(("call", "error", "message"), [

@@ -1,6 +1,7 @@
 // Shell exports: one preparation, then the format's writer.
 #include "core/export/shell_export.hpp"
 
+#include <algorithm>
 #include <limits>
 
 #include "core/export/file_output.hpp"
@@ -64,14 +65,24 @@ Result<std::vector<std::string>> export_phase_stl(const ShellExport& request, bo
                                      " facets exceed the 32-bit facet count of binary STL");
         }
     }
+    // Phase names that differ only in characters a file name cannot hold map to one file; refuse
+    // before writing rather than let one phase's surface replace another's.
     for (const PhaseShell& shell : made->mesh.shells) {
         const std::string& phase = made->map.phases[static_cast<std::size_t>(shell.phase)];
         std::string path = phase_stl_path(request.path, phase);
-        Status written = write_file({path, Parents::Create, [&](TextSink& sink) {
+        if (std::find(paths.begin(), paths.end(), path) != paths.end()) {
+            return invalid_input("export_stl: two phases would both be written to '" + path +
+                                 "'; their names differ only in characters a file name cannot hold");
+        }
+        paths.push_back(std::move(path));
+    }
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        const PhaseShell& shell = made->mesh.shells[i];
+        const std::string& phase = made->map.phases[static_cast<std::size_t>(shell.phase)];
+        Status written = write_file({paths[i], Parents::Create, [&](TextSink& sink) {
                                          put_shell_stl(sink, made->mesh, shell, request.name, phase, binary);
                                      }});
         if (!written) return std::move(written).failure();
-        paths.push_back(std::move(path));
     }
     return paths;
 }
