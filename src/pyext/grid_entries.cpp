@@ -10,8 +10,6 @@
 #include "pyfacade/entries.hpp"
 #include "pyfacade/errors.hpp"
 #include "pyfacade/interpreter_lock.hpp"
-#include "pyfacade/lists.hpp"
-#include "pyfacade/owned.hpp"
 
 namespace corvalith::ext {
 
@@ -61,11 +59,7 @@ CORVALITH_FASTCALL(phase_grid) {
         Result<sample::PhaseMap> map = facade::without_interpreter_lock(
             [&] { return sample::phase_grid(name, bounds, voxel_size, scale_m); });
         if (!map) return facade::raise_failure(map.failure());
-        const facade::Owned phases{
-            facade::list_to_python(map->phases, [](const std::string& phase) { return facade::to_python(phase); })};
-        if (!phases) return nullptr;
-        const facade::Owned grid{grid_object(std::move(map->grid), map->dims)};
-        return grid ? PyTuple_Pack(2, grid.get(), phases.get()) : nullptr;
+        return phase_map_object(std::move(*map));
     });
 }
 

@@ -4,7 +4,12 @@
 
 #include <memory>
 #include <new>
+#include <string>
 #include <variant>
+
+#include "pyfacade/convert.hpp"
+#include "pyfacade/lists.hpp"
+#include "pyfacade/owned.hpp"
 
 namespace corvalith::ext {
 
@@ -102,6 +107,14 @@ PyObject* grid_object(std::vector<double>&& values, const sample::GridDims& dims
 PyObject* grid_object(std::vector<std::int32_t>&& indices, const sample::GridDims& dims) {
     static_assert(sizeof(std::int32_t) == sizeof(unsigned int));
     return new_grid(std::make_unique<Storage>(std::move(indices)), dims, sizeof(std::int32_t), "I");
+}
+
+PyObject* phase_map_object(sample::PhaseMap&& map) {
+    const facade::Owned phases{
+        facade::list_to_python(map.phases, [](const std::string& phase) { return facade::to_python(phase); })};
+    if (!phases) return nullptr;
+    const facade::Owned grid{grid_object(std::move(map.grid), map.dims)};
+    return grid ? PyTuple_Pack(2, grid.get(), phases.get()) : nullptr;
 }
 
 }  // namespace corvalith::ext

@@ -19,4 +19,7 @@ bool add_grid_type(PyObject* module);
 PyObject* grid_object(std::vector<double>&& values, const sample::GridDims& dims);
 PyObject* grid_object(std::vector<std::int32_t>&& indices, const sample::GridDims& dims);
 
+// (grid, phase names) for a phase map, the grid taking over the map's indices.
+PyObject* phase_map_object(sample::PhaseMap&& map);
+
 }  // namespace corvalith::ext
