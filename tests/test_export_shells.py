@@ -242,7 +242,10 @@ def test_per_phase_stl_refuses_phases_that_would_share_a_file(tmp_path: Path) ->
     (lambda p: ex.export_glb("Fe", str(p / "x\0.glb"), box(1, 1, 1), VOXEL), ValueError, "NUL"),
     (lambda p: ext.export_glb("", str(p / "x.glb"), box(1, 1, 1), VOXEL), RuntimeError, "name required"),
     (lambda p: ext.export_ply("Fe", str(p), box(1, 1, 1), VOXEL), RuntimeError, "Is a directory"),
-    (lambda p: ex.export_glb("Fe", p / "x.glb", ((0, 0, 0), (1e3, 1e3, 1e3)), 1e-3), MemoryError, "too large"),
+    (lambda p: ex.export_glb("Fe", p / "x.glb", ((0, 0, 0), (1e3, 1e3, 1e3)), 1e-3), MemoryError,
+     r"export_glb: needs \d+ bytes for 1000000x1000000x1000000 cells"),
+    (lambda p: ex.export_ply("Fe", p / "x.ply", ((0, 0, 0), (1e3, 1e3, 1e3)), 1e-3), MemoryError,
+     r"export_ply: needs \d+ bytes for 1000000x1000000x1000000 cells"),
 ])
 def test_failures_leave_nothing_behind(tmp_path: Path, call: Any, error: type[Exception], message: str) -> None:
     with pytest.raises(error, match=message):

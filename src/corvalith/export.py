@@ -174,6 +174,8 @@ def export_glb(
     """
     _, box, size, scale = _volume_arguments(name, bounds, voxel_size, scale_m)
     merge = _checks.flag(merge_faces, "merge_faces")
+    # The phase map comes first; the engine checks the shells once it knows their faces.
+    _memory.check_grid("export_glb", box, size, _memory.phase_grid)
     with _progress.reporting(_progress.callback(progress), 1):
         return ext.export_glb(name, _files.make_parents(_checks.path(path)), box, size, scale, merge)
 
@@ -200,6 +202,7 @@ def export_ply(
     _, box, size, scale = _volume_arguments(name, bounds, voxel_size, scale_m)
     binary = _checks.flag(binary, "binary")
     merge = _checks.flag(merge_faces, "merge_faces")
+    _memory.check_grid("export_ply", box, size, _memory.phase_grid)
     with _progress.reporting(_progress.callback(progress), 1):
         return ext.export_ply(name, _files.make_parents(_checks.path(path)), box, size, scale, merge, binary)
 
