@@ -7,10 +7,10 @@
 #include <unordered_map>
 
 #include "core/common/fault.hpp"
-#include "core/common/fnv1a.hpp"
 #include "core/common/platform.hpp"
 #include "core/common/progress.hpp"
 #include "core/export/file_output.hpp"
+#include "core/export/phase_colour.hpp"
 #include "core/json/number_text.hpp"
 #include "core/text/unicode.hpp"
 
@@ -150,9 +150,7 @@ std::size_t obj_size_bound(const sample::PhaseMap& map, std::string_view name, s
 std::string mtl_text(const std::vector<std::string>& phases) {
     std::string text;
     for (const std::string& phase : phases) {
-        const std::uint64_t hash = fnv1a(phase);
-        auto component = [hash](int shift) { return static_cast<double>((hash >> shift) % 256) / 255; };
-        const Point diffuse{component(48), component(32), component(16)};
+        const Point diffuse = phase_colour(phase);
         const Point ambient{diffuse[0] * 0.2, diffuse[1] * 0.2, diffuse[2] * 0.2};
         text.append("newmtl ").append(phase).append("\n");
         text.append(colour_line("Kd", diffuse)).append(colour_line("Ka", ambient));

@@ -12,6 +12,7 @@
 #include "core/common/fault.hpp"
 #include "core/common/progress.hpp"
 #include "core/common/too_large.hpp"
+#include "core/export/binary32.hpp"
 #include "core/export/face_rectangles.hpp"
 #include "core/export/shell_encoding.hpp"
 #include "core/export/vertex_fans.hpp"
@@ -24,17 +25,6 @@ namespace {
 constexpr std::uint32_t NO_VERTEX = std::numeric_limits<std::uint32_t>::max();
 // Vertex numbers stay below this, so that every file format's signed 32-bit index holds them.
 constexpr std::uint64_t MOST_VERTICES = std::numeric_limits<std::int32_t>::max();
-
-// Nearest binary32, also beyond its range, where a plain conversion is undefined.
-float nearest_binary32(double value) {
-    constexpr double LARGEST = std::numeric_limits<float>::max();
-    constexpr double HALFWAY_TO_INFINITY = LARGEST + 0x1p103;  // ties round to even: infinity
-    const double magnitude = std::fabs(value);
-    const float sign = std::signbit(value) ? -1.0f : 1.0f;
-    if (magnitude >= HALFWAY_TO_INFINITY) return sign * std::numeric_limits<float>::infinity();
-    if (magnitude > LARGEST) return sign * std::numeric_limits<float>::max();
-    return static_cast<float>(value);
-}
 
 struct OutlinePoint {
     std::uint32_t vertex;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "core/export/binary32.hpp"
 #include "core/export/file_output.hpp"
 #include "core/json/number_text.hpp"
 
@@ -17,24 +18,12 @@ namespace {
 constexpr std::size_t HEADER_SIZE = 80;
 constexpr std::size_t FACET_SIZE = 50;  // twelve binary32 values and a 16-bit attribute word
 
-// Nearest binary32, also for magnitudes beyond its range, where a plain conversion is undefined.
-float to_binary32(double value) {
-    constexpr double LARGEST = std::numeric_limits<float>::max();
-    // Halfway between the largest binary32 and 2^128; the tie rounds to even, which is infinity.
-    constexpr double HALFWAY_TO_INFINITY = LARGEST + 0x1p103;
-    const double magnitude = std::fabs(value);
-    const float sign = std::signbit(value) ? -1.0f : 1.0f;
-    if (magnitude >= HALFWAY_TO_INFINITY) return sign * std::numeric_limits<float>::infinity();
-    if (magnitude > LARGEST) return sign * std::numeric_limits<float>::max();
-    return static_cast<float>(value);
-}
-
 char* put_u32(char* out, std::uint32_t value) {
     for (int byte = 0; byte < 4; ++byte) out[byte] = static_cast<char>((value >> (8 * byte)) & 0xFFu);
     return out + 4;
 }
 
-std::uint32_t binary32_bits(double value) { return std::bit_cast<std::uint32_t>(to_binary32(value)); }
+std::uint32_t binary32_bits(double value) { return std::bit_cast<std::uint32_t>(nearest_binary32(value)); }
 
 // The binary32 bits of every plane coordinate, so each is rounded once per plane rather than once
 // per facet vertex.
