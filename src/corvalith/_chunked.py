@@ -7,7 +7,6 @@ voxel size and scale, the window), so that it runs in any process that has corva
 from __future__ import annotations
 
 import json
-import math
 import threading
 from dataclasses import dataclass
 from typing import TYPE_CHECKING, Any
@@ -35,20 +34,6 @@ def require_dask() -> Any:
             "chunked grids need Dask: install it with pip install 'corvalith[dask]'"
         ) from error
     return dask.array
-
-
-def grid_shape(box: Bounds, voxel_size: float) -> tuple[int, int, int]:
-    """The voxel counts of the grid over `box`: max(1, ceil(extent / voxel_size)) per axis, as the
-    native grid functions count them (the same float division, then the same rounding up)."""
-    low, high = box
-
-    def count(axis: int) -> int:
-        cells = (high[axis] - low[axis]) / voxel_size
-        if not cells > 0:  # NaN too
-            return 1
-        return 2**64 - 1 if cells >= 2.0**64 else math.ceil(cells)
-
-    return count(0), count(1), count(2)
 
 
 @dataclass(frozen=True)
@@ -142,7 +127,7 @@ def property_array(plan: GridPlan, property: str, chunks: object) -> dask.array.
     """The lazy property grid, after one voxel is sampled: a property that no voxel has fails here,
     as the whole grid's function fails, not later in every chunk."""
     da = require_dask()
-    shape = grid_shape(plan.box, plan.voxel_size)
+    shape = _checks.voxel_counts(plan.box, plan.voxel_size)
     plan.properties(property, ((0, 0, 0), (1, 1, 1)))
     lazy: dask.array.Array = da.map_blocks(
         _property_block, plan, property, chunks=normalized_chunks(chunks, shape, np.float64),
@@ -154,7 +139,7 @@ def property_array(plan: GridPlan, property: str, chunks: object) -> dask.array.
 def phase_array(plan: GridPlan, chunks: object) -> tuple[dask.array.Array, list[str]]:
     """The lazy phase grid and its phase names (read off one voxel)."""
     da = require_dask()
-    shape = grid_shape(plan.box, plan.voxel_size)
+    shape = _checks.voxel_counts(plan.box, plan.voxel_size)
     lazy: dask.array.Array = da.map_blocks(
         _phase_block, plan, chunks=normalized_chunks(chunks, shape, np.uint32),
         dtype=np.uint32, meta=np.empty((0, 0, 0), np.uint32),

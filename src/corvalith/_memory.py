@@ -12,6 +12,7 @@ import math
 import sys
 from collections.abc import Callable, Sequence
 
+from corvalith import _checks
 from corvalith import _corvalith_ext as ext
 from corvalith._checks import Bounds
 
@@ -23,18 +24,6 @@ VALUE = 8  # float64 property value
 VERTEX_NUMBER = 8  # uint64 vertex number per lattice point (OBJ)
 FACE_KEY = 8  # uint64 key per boundary face (OBJ)
 COMPLEX = 16  # two float64 per transform term
-
-
-def cells_of(bounds: Bounds, voxel_size: float) -> Cells:
-    """The voxel counts of a box, as the engine counts them: ceil(extent / size), at least one."""
-    low, high = bounds
-    x, y, z = (_count((b - a) / voxel_size) for a, b in zip(low, high, strict=True))
-    return x, y, z
-
-
-def _count(voxels: float) -> int:
-    # An axis too long for a float to count has more voxels than any memory holds.
-    return max(1, math.ceil(voxels)) if math.isfinite(voxels) else 2**64
 
 
 def available() -> int | None:
@@ -53,7 +42,7 @@ def require(operation: str, needed: int, cells: Sequence[int]) -> None:
 
 def check_grid(operation: str, box: Bounds, voxel_size: float, estimate: Callable[[Cells], int]) -> None:
     """`require` for an operation over the voxels of `box`, needing `estimate(cells)` bytes."""
-    cells = cells_of(box, voxel_size)
+    cells = _checks.voxel_counts(box, voxel_size)
     require(operation, estimate(cells), cells)
 
 

@@ -7,17 +7,13 @@ import html
 import json
 from typing import Any
 
-from corvalith import _unit_table
+from corvalith import _checks, _unit_table
 
 # Members the view shows in their own places rather than among the other members.
 _PLACED = ("Symbol", "Aliases", "Source", "References", "Conditions", "Uncertainties", "PropertySources")
 _HEADER = ("property", "value", "unit", "±", "conditions", "source")
 # Lists and objects longer than this are summarised by their size.
 _SHOWN_ITEMS = 6
-
-
-def _is_number(value: object) -> bool:
-    return isinstance(value, (int, float)) and not isinstance(value, bool)
 
 
 def _brief(value: object) -> str:
@@ -53,7 +49,7 @@ class DatasheetView:
         self.sources: list[str] = list(dict.fromkeys(str(sources[k]) for k in members if k in sources))
         self.rows: list[tuple[str, ...]] = []
         for key, value in members.items():
-            if not _is_number(value):
+            if not _checks.is_number(value):
                 continue
             uncertainty = uncertainties.get(key)
             source = sources.get(key)
@@ -67,7 +63,7 @@ class DatasheetView:
             ))
         self.labels = [(key, _brief(members[key])) for key in ("Symbol", "Aliases") if key in members]
         self.others = [(key, _brief(value)) for key, value in members.items()
-                       if key not in _PLACED and not _is_number(value)]
+                       if key not in _PLACED and not _checks.is_number(value)]
         references = members.get("References")
         self.references = [str(r) for r in references] if isinstance(references, list) else []
         source = members.get("Source")

@@ -26,10 +26,6 @@ def _pandas() -> Any:
     return pandas
 
 
-def _is_number(value: object) -> bool:
-    return isinstance(value, (int, float)) and not isinstance(value, bool)
-
-
 def _rows(tiers: list[str]) -> list[tuple[str, str, dict[str, Any]]]:
     """(tier, name, datasheet) of every entry of `tiers`, in tier order; atoms by atomic number,
     the rest by name."""
@@ -54,7 +50,7 @@ def table(tier: str | None, properties: object, units: bool) -> pandas.DataFrame
     labels = [label for label in LABELS if any(isinstance(sheet.get(label), str) for _, _, sheet in rows)]
     # A column holds one member: a label that some datasheet has as a number stays a label, unless
     # asked for as a property.
-    present = {key for _, _, sheet in rows for key, value in sheet.items() if _is_number(value)} - {"tier"}
+    present = {key for _, _, sheet in rows for key, value in sheet.items() if _checks.is_number(value)} - {"tier"}
     if wanted is None:
         keys = sorted(present - set(labels))
     else:
@@ -65,7 +61,7 @@ def table(tier: str | None, properties: object, units: bool) -> pandas.DataFrame
     for label in labels:
         columns[label] = [sheet.get(label) if isinstance(sheet.get(label), str) else None for _, _, sheet in rows]
     for key in keys:
-        columns[key] = [sheet[key] if _is_number(sheet.get(key)) else math.nan for _, _, sheet in rows]
+        columns[key] = [sheet[key] if _checks.is_number(sheet.get(key)) else math.nan for _, _, sheet in rows]
     frame: pandas.DataFrame = pd.DataFrame(columns, index=pd.Index([name for _, name, _ in rows], name="name"))
     unit_by_key = {key: _unit_table.unit_of(key) for key in keys}
     if units:

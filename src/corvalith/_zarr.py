@@ -141,7 +141,7 @@ def export_zarr(
     _checks.entry_name(name)
     box = _checks.bounds(bounds)
     size = _checks.voxel_size(voxel_size)
-    scale = _checks.optional_number(scale_m, "scale_m")
+    scale = _checks.scale(scale_m)
     target = _checks.path(path)
     report = _progress.callback(progress)
     sheet = _checks.entry(name)
@@ -154,7 +154,7 @@ def export_zarr(
     with_phase = _checks.flag(phase, "phase")
 
     grid = _chunked.GridPlan(_chunked.EntrySource.of(name), box, size, scale)
-    shape = _chunked.grid_shape(box, size)
+    shape = _checks.voxel_counts(box, size)
     chunk = _chunk(chunks, shape)
     phase_names = grid.phases(((0, 0, 0), (1, 1, 1)))[1]
     narrow = next(dtype for dtype in ("uint8", "uint16", "uint32") if len(phase_names) <= np.iinfo(dtype).max + 1)

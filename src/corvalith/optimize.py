@@ -58,7 +58,7 @@ def _element_values(elements: Sequence[str], properties: Iterable[str]) -> dict[
                 continue
             for name, found in values.items():
                 value = table.get(name)
-                if isinstance(value, int | float) and not isinstance(value, bool):
+                if _checks.is_number(value):
                     found.append(float(value))
     return values
 

@@ -62,8 +62,7 @@ def quantity(entry_or_name: object, key: str) -> pint.Quantity:
     sheet = Get(entry_or_name) if isinstance(entry_or_name, str) else entry_or_name
     if not isinstance(sheet, dict):
         raise TypeError(f"entry_or_name must be a datasheet dict or an entry name, not {type(sheet).__name__}")
-    numbers = {name: value for name, value in sheet.items()
-               if isinstance(value, (int, float)) and not isinstance(value, bool)}
+    numbers = {name: value for name, value in sheet.items() if _checks.is_number(value)}
     owner = repr(entry_or_name) if isinstance(entry_or_name, str) else "the datasheet"
     _checks.has_properties(owner, [key], set(numbers))
     return registry().Quantity(numbers[key], unit)

@@ -166,7 +166,8 @@ GridDims grid_dims(const Bounds& bounds, double voxel_size) {
 
 Result<PhaseMap> voxel_phase_map(std::string_view name, const Bounds& bounds, double voxel_size,
                                  std::optional<double> scale_m) {
-    // The window overload checks the voxel size before anything uses dims computed from it.
+    // grid_dims counts one voxel per axis for a size that is not positive, so the full window is
+    // harmless to build here; the window overload refuses such a size before sampling anything.
     return voxel_phase_map(name, bounds, voxel_size, scale_m, GridWindow{{0, 0, 0}, grid_dims(bounds, voxel_size)});
 }
 

@@ -14,13 +14,15 @@ from corvalith._checks.documents import PathLike, json_text, path
 from corvalith._checks.folders import unread_datasheets
 from corvalith._checks.geometry import (
     Bounds, BoundsLike, CountsLike, Point, PointLike, bounds, finite_points, grid_size, optional_point, ordered_corners, point,
-    voxel_size,
+    voxel_counts, voxel_size,
 )
 from corvalith._checks.names import (
     entry, entry_name, exists, file_stem, formula_counts, non_empty_text, property_name, saved_name, tier, tier_name,
 )
 from corvalith._checks.numbers import angle_pairs, count, finite_number, flag, number, optional_number, scale
-from corvalith._checks.properties import has_properties, property_list, sampled_properties, shader_properties
+from corvalith._checks.properties import (
+    has_properties, is_number, property_list, sampled_properties, shader_properties,
+)
 from corvalith._checks.suggestions import known_names, unknown_constituent, unknown_name
 
 __all__ = [
@@ -30,5 +32,5 @@ __all__ = [
     "path", "point", "property_list", "property_name", "sampled_properties", "shader_properties", "tier",
     "tier_name", "unknown_constituent", "unknown_name", "voxel_size",
     "finite_points", "ordered_corners", "pool_lacking", "pool_without_base", "saved_name", "scale",
-    "unread_datasheets", "why_no_alloy",
+    "is_number", "unread_datasheets", "voxel_counts", "why_no_alloy",
 ]

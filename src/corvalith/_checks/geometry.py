@@ -86,3 +86,17 @@ def finite_points(points: Iterable[object], parameter: str) -> None:
             if isinstance(value, (int, float, np.number)) and not isinstance(value, bool) and not math.isfinite(value):
                 raise ValueError(f"{parameter}[{index}] holds a NaN or infinite coordinate: {list(row)!r}; "
                                  f"every coordinate must be a finite number")
+
+
+def voxel_counts(box: Bounds, voxel_size: float) -> tuple[int, int, int]:
+    """The voxel counts of the grid over `box`: max(1, ceil(extent / voxel_size)) per axis, as the
+    native grid functions count them (the same float division, then the same rounding up)."""
+    low, high = box
+
+    def count(axis: int) -> int:
+        cells = (high[axis] - low[axis]) / voxel_size
+        if not cells > 0:  # NaN too
+            return 1
+        return 2**64 - 1 if cells >= 2.0**64 else math.ceil(cells)
+
+    return count(0), count(1), count(2)

@@ -4,14 +4,20 @@ from __future__ import annotations
 
 import difflib
 from collections.abc import Iterable
+from typing import TypeIs
 
 from corvalith._checks.names import property_name
+
+
+def is_number(value: object) -> TypeIs[int | float]:
+    """Whether a datasheet member is a number: an int or a float, never a bool."""
+    return isinstance(value, (int, float)) and not isinstance(value, bool)
 
 
 def _numeric_members(value: object) -> set[str]:
     if not isinstance(value, dict):
         return set()
-    return {key for key, member in value.items() if isinstance(member, (int, float)) and not isinstance(member, bool)}
+    return {key for key, member in value.items() if is_number(member)}
 
 
 def sampled_properties(sheet: object) -> set[str]:

@@ -60,7 +60,7 @@ def export_entries(args: argparse.Namespace) -> Output:
     failed = {name: error_message(error) for name, error in report.failed.items()}
     lines += [f"failed {name}: {message}" for name, message in failed.items()]
     data = {"written": report.written, "failed": failed}
-    problem = f"{len(report.failed)} of {len(args.names)} entries failed" if report.failed else None
+    problem = f"{len(report.failed)} of {len(report.written) + len(report.failed)} entries failed" if report.failed else None
     return Output(data, "\n".join(lines), problem)
 
 
